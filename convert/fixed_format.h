@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+namespace kelvaro {
+
+// Appends x in fixed-point notation with `decimals` digits after the point,
+// right-aligned with leading spaces in `width`; a longer result is written in full.
+//
+// Rounding: |x| is split exactly into its integer part and its fraction f; f is
+// raised by f * 2^-52 and then rounded at `decimals` digits, halves away from
+// zero, carrying into the integer part. The raise is relative to f, not to |x|.
+// A negative x gets "-" even when every digit written is 0.
+//
+//   123      width 4,  0 decimals  -> " 123"
+//   105.2345 width 10, 3 decimals  -> "   105.234"  (stored as 105.23449999999999704...)
+//   0.2345   width 6,  3 decimals  -> " 0.235"      (stored as 0.23449999999999998...)
+//   1.5      width 7,  3 decimals  -> "  1.500"
+//   2.5      width 3,  0 decimals  -> "  3"
+//   -0.25    width 7,  3 decimals  -> " -0.250"
+//   -0.4     width 3,  0 decimals  -> " -0"
+//   1234     width 4,  0 decimals  -> "1234"
+//   0.0005   width 0,  3 decimals  -> "0.001"
+//   0.00049  width 0,  3 decimals  -> "0.000"
+//   0        width 0,  2 decimals  -> "0.00"
+//
+// Negative widths and decimals count as 0. Infinities and NaN, which the reader
+// never produces, are written as "Inf", "-Inf" and "Nan".
+void AppendFixed(std::string& out, double x, int width, int decimals);
+
+// The same, as a string of its own.
+std::string FormatFixed(double x, int width, int decimals);
+
+}  // namespace kelvaro

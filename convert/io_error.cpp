@@ -1,0 +1,86 @@
+#include "convert/io_error.h"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace kelvaro {
+
+namespace {
+
+const char* KnownText(int code) {
+  switch (code) {
+    case 2: return "File not found";
+    case 3: return "Invalid filename";
+    case 4: return "Too many open files";
+    case 5: return "Access denied";
+    case 6: return "Invalid file handle";
+    case 15: return "Invalid drive specified";
+    case 100: return "Read past end of file";
+    case 101: return "Disk Full";
+    case 102: return "File not assigned";
+    case 103: return "File not open";
+    case 104: return "File not open for input";
+    case 105: return "File not open for output";
+    case 106: return "Invalid input";
+    default: return nullptr;
+  }
+}
+
+// Device errors are numbered as the system's device error plus 131, as on the
+// platform the codes come from: write-protected 19, not ready 21, general failure 31.
+constexpr int kDeviceErrorBase = 131;
+constexpr int kWriteProtected = kDeviceErrorBase + 19;
+constexpr int kNotReady = kDeviceErrorBase + 21;
+constexpr int kGeneralFailure = kDeviceErrorBase + 31;
+
+}  // namespace
+
+IoError::IoError(int code) : std::runtime_error(TextOf(code)), code_(code) {}
+
+std::string IoError::TextOf(int code) {
+  if (const char* text = KnownText(code)) return text;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "Unknown Run-Time error : %3.3d", code);
+  return buffer;
+}
+
+int IoError::CodeFromErrno(int error_number) {
+  switch (error_number) {
+    case ENOENT: return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EINVAL: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EBUSY:
+    case ETXTBSY:
+    case EEXIST:
+    case ENOTEMPTY:
+    case EISDIR: return 5;
+    case EBADF: return 6;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+    case EFBIG: return 101;
+    case EROFS: return kWriteProtected;
+    case ENXIO:
+    case ENODEV:
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:
+#endif
+      return kNotReady;
+    case EIO: return kGeneralFailure;
+    default: return error_number;
+  }
+}
+
+FileOpenError::FileOpenError(const std::string& path)
+    : std::runtime_error("Unable to open file \"" + path + "\"") {}
+
+FileCreateError::FileCreateError(const std::string& path)
+    : std::runtime_error("Unable to create file \"" + path + "\"") {}
+
+}  // namespace kelvaro

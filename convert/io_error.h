@@ -1,0 +1,38 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace kelvaro {
+
+// The error of every text record file operation: a run-time error code and its text.
+// Codes without a row of their own read "Unknown Run-Time error : 042".
+class IoError : public std::runtime_error {
+ public:
+  explicit IoError(int code);
+
+  int code() const noexcept { return code_; }
+
+  // The text that belongs to a code, as the error shows it.
+  static std::string TextOf(int code);
+
+  // Maps an operating-system error number (errno) onto a run-time error code.
+  static int CodeFromErrno(int error_number);
+
+ private:
+  int code_;
+};
+
+// The pane load and save failures: "Unable to open file "path"" and
+// "Unable to create file "path"", the path as handed to the file system.
+class FileOpenError : public std::runtime_error {
+ public:
+  explicit FileOpenError(const std::string& path);
+};
+
+class FileCreateError : public std::runtime_error {
+ public:
+  explicit FileCreateError(const std::string& path);
+};
+
+}  // namespace kelvaro

@@ -1,0 +1,91 @@
+#include "convert/number_text.h"
+
+#include <charconv>
+#include <system_error>
+
+namespace kelvaro {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Checks the whole token against the grammar.
+bool MatchesGrammar(std::string_view t) {
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < t.size() && IsDigit(t[i])) ++i, ++digits;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && IsDigit(t[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    std::size_t exponent_digits = 0;
+    while (i < t.size() && IsDigit(t[i])) ++i, ++exponent_digits;
+    if (exponent_digits == 0) return false;
+  }
+  return i == t.size();
+}
+
+// Whether an unsigned grammatical token stands for a value below 1. Asked only
+// after an out-of-range conversion, to tell an underflow from an overflow.
+bool IsBelowOne(std::string_view t) {
+  const std::string_view mantissa = t.substr(0, t.find_first_of("eE"));
+  const std::size_t point = mantissa.find('.');
+  const long long integer_digits =
+      static_cast<long long>(point == std::string_view::npos ? mantissa.size() : point);
+  long long digits_before_leading = 0;
+  std::size_t k = 0;
+  for (; k < mantissa.size() && (mantissa[k] == '0' || mantissa[k] == '.'); ++k) {
+    if (mantissa[k] == '0') ++digits_before_leading;
+  }
+  if (k == mantissa.size()) return true;  // every digit is zero
+  // The value lies in [10^(place-1), 10^place) before the exponent is applied.
+  const long long place = integer_digits - digits_before_leading;
+  long long exponent = 0;
+  if (mantissa.size() < t.size()) {
+    std::size_t e = mantissa.size() + 1;
+    bool negative = false;
+    if (t[e] == '+' || t[e] == '-') negative = t[e++] == '-';
+    for (; e < t.size(); ++e) {
+      if (exponent < 1'000'000'000) exponent = exponent * 10 + (t[e] - '0');
+    }
+    if (negative) exponent = -exponent;
+  }
+  return place + exponent <= 0;
+}
+
+}  // namespace
+
+bool ParseNumber(std::string_view token, double& value) {
+  if (!MatchesGrammar(token)) return false;
+  bool negative = false;
+  std::string_view digits = token;
+  if (digits.front() == '+' || digits.front() == '-') {
+    negative = digits.front() == '-';
+    digits.remove_prefix(1);
+  }
+  double result = 0.0;
+  const auto [end, error] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), result, std::chars_format::general);
+  if (error == std::errc::result_out_of_range) {
+    if (!IsBelowOne(digits)) return false;
+    result = 0.0;
+  } else if (error != std::errc() || end != digits.data() + digits.size()) {
+    return false;
+  }
+  value = negative ? -result : result;
+  return true;
+}
+
+std::string_view NextToken(std::string_view line, std::size_t& pos) {
+  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  const std::size_t start = pos;
+  while (pos < line.size() && !IsBlank(line[pos]) && pos - start < kMaxTokenLength) ++pos;
+  return line.substr(start, pos - start);
+}
+
+}  // namespace kelvaro

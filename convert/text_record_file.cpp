@@ -1,0 +1,239 @@
+#include "convert/text_record_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "convert/fixed_format.h"
+#include "convert/io_error.h"
+#include "convert/number_text.h"
+
+namespace kelvaro {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr char kEndOfInput = 26;
+constexpr char kCr = 13;
+constexpr char kLf = 10;
+
+bool IsLineStop(char c) { return c == kCr || c == kLf || c == kEndOfInput; }
+
+bool ParentFolderExists(const std::string& path) {
+  std::error_code ignored;
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  return parent.empty() || std::filesystem::is_directory(parent, ignored);
+}
+
+}  // namespace
+
+TextRecordFile::TextRecordFile(std::string path) : path_(std::move(path)) {}
+
+TextRecordFile::~TextRecordFile() {
+  if (mode_ == Mode::kWriting && !out_.empty()) {
+    std::fwrite(out_.data(), 1, out_.size(), handle_);
+  }
+  CloseHandle();
+}
+
+void TextRecordFile::RaiseFromErrno(int error_number, bool opening) const {
+  int code = IoError::CodeFromErrno(error_number);
+  if (opening && code == 2 && !ParentFolderExists(path_)) code = 3;
+  throw IoError(code);
+}
+
+void TextRecordFile::CloseHandle() noexcept {
+  if (handle_ != nullptr) std::fclose(handle_);
+  handle_ = nullptr;
+  mode_ = Mode::kClosed;
+  in_pos_ = in_len_ = 0;
+  out_.clear();
+}
+
+void TextRecordFile::OpenForReading() {
+  if (IsOpen()) Close();
+  std::error_code error;
+  if (std::filesystem::is_directory(path_, error)) throw IoError(5);
+  errno = 0;
+  std::FILE* handle = std::fopen(path_.c_str(), "rb");
+  if (handle == nullptr) RaiseFromErrno(errno, true);
+  std::setvbuf(handle, nullptr, _IONBF, 0);
+  if (!in_) in_ = std::make_unique<char[]>(kBufferSize);
+  handle_ = handle;
+  mode_ = Mode::kReading;
+}
+
+void TextRecordFile::CreateForWriting() {
+  if (IsOpen()) Close();
+  std::error_code error;
+  if (std::filesystem::is_directory(path_, error)) throw IoError(5);
+  errno = 0;
+  std::FILE* handle = std::fopen(path_.c_str(), "wb");
+  if (handle == nullptr) RaiseFromErrno(errno, true);
+  std::setvbuf(handle, nullptr, _IONBF, 0);
+  out_.reserve(kBufferSize + 512);
+  handle_ = handle;
+  mode_ = Mode::kWriting;
+}
+
+void TextRecordFile::Close() {
+  if (!IsOpen()) throw IoError(103);
+  int failure = 0;
+  if (mode_ == Mode::kWriting) {
+    try {
+      Flush();
+    } catch (const IoError& e) {
+      failure = e.code();
+    }
+  }
+  if (std::fclose(handle_) != 0 && failure == 0) failure = IoError::CodeFromErrno(errno);
+  handle_ = nullptr;
+  CloseHandle();
+  if (failure != 0) throw IoError(failure);
+}
+
+void TextRecordFile::Erase() {
+  if (IsOpen()) return;
+  std::error_code error;
+  if (std::filesystem::is_directory(path_, error)) throw IoError(5);
+  errno = 0;
+  if (std::remove(path_.c_str()) != 0) RaiseFromErrno(errno, true);
+}
+
+void TextRecordFile::RequireReading() {
+  if (mode_ == Mode::kReading) return;
+  throw IoError(mode_ == Mode::kClosed ? 103 : 104);
+}
+
+void TextRecordFile::RequireWriting() {
+  if (mode_ == Mode::kWriting) return;
+  throw IoError(mode_ == Mode::kClosed ? 103 : 105);
+}
+
+bool TextRecordFile::Fill() {
+  if (in_pos_ < in_len_) return true;
+  in_pos_ = in_len_ = 0;
+  const std::size_t got = std::fread(in_.get(), 1, kBufferSize, handle_);
+  if (got == 0 && std::ferror(handle_)) {
+    const int error_number = errno;
+    std::clearerr(handle_);
+    RaiseFromErrno(error_number, false);
+  }
+  in_len_ = got;
+  return got > 0;
+}
+
+bool TextRecordFile::AtEnd() {
+  RequireReading();
+  return !Fill() || in_[in_pos_] == kEndOfInput;
+}
+
+void TextRecordFile::ReadUpToLineEnd(std::string& line, std::size_t limit) {
+  line.clear();
+  while (line.size() < limit && Fill()) {
+    const char* begin = in_.get() + in_pos_;
+    const std::size_t available = std::min(in_len_ - in_pos_, limit - line.size());
+    std::size_t n = 0;
+    while (n < available && !IsLineStop(begin[n])) ++n;
+    line.append(begin, n);
+    in_pos_ += n;
+    if (n < available) return;  // stopped at a line end or at 26
+  }
+}
+
+void TextRecordFile::ReadLine(std::string& line) {
+  RequireReading();
+  ReadUpToLineEnd(line, std::string::npos);
+}
+
+std::string TextRecordFile::ReadLine() {
+  std::string line;
+  ReadLine(line);
+  return line;
+}
+
+std::string TextRecordFile::ReadField(std::size_t n) {
+  RequireReading();
+  std::string field;
+  ReadUpToLineEnd(field, n);
+  return field;
+}
+
+void TextRecordFile::SkipLine() {
+  RequireReading();
+  while (Fill()) {
+    const char c = in_[in_pos_];
+    if (c == kEndOfInput) return;
+    ++in_pos_;
+    if (c == kLf) return;
+    if (c == kCr) {
+      if (Fill() && in_[in_pos_] == kLf) ++in_pos_;
+      return;
+    }
+  }
+}
+
+double TextRecordFile::ReadNumber() {
+  RequireReading();
+  std::string token;
+  if (Fill() && in_[in_pos_] != kEndOfInput) {
+    while (Fill() && IsBlank(in_[in_pos_]) && in_[in_pos_] != kEndOfInput) ++in_pos_;
+    if (!Fill() || in_[in_pos_] == kEndOfInput) return 0.0;
+    while (token.size() < kMaxTokenLength && Fill() && !IsBlank(in_[in_pos_])) {
+      token.push_back(in_[in_pos_++]);
+    }
+  }
+  double value = 0.0;
+  if (!ParseNumber(token, value)) throw IoError(106);
+  return value;
+}
+
+void TextRecordFile::Flush() {
+  if (out_.empty()) return;
+  errno = 0;
+  const std::size_t written = std::fwrite(out_.data(), 1, out_.size(), handle_);
+  if (written != out_.size()) {
+    const int error_number = errno != 0 ? errno : EIO;
+    out_.erase(0, written);
+    std::clearerr(handle_);
+    RaiseFromErrno(error_number, false);
+  }
+  out_.clear();
+}
+
+void TextRecordFile::FlushIfFull() {
+  if (out_.size() >= kBufferSize) Flush();
+}
+
+void TextRecordFile::WriteText(std::string_view s, int width) {
+  RequireWriting();
+  if (width > 0 && s.size() < static_cast<std::size_t>(width)) {
+    out_.append(static_cast<std::size_t>(width) - s.size(), ' ');
+  }
+  out_.append(s);
+  FlushIfFull();
+}
+
+void TextRecordFile::WriteChar(char c) {
+  RequireWriting();
+  out_.push_back(c);
+  FlushIfFull();
+}
+
+void TextRecordFile::WriteFixed(double x, int width, int decimals) {
+  RequireWriting();
+  AppendFixed(out_, x, width, decimals);
+  FlushIfFull();
+}
+
+void TextRecordFile::WriteLineEnd() {
+  RequireWriting();
+  out_.push_back(kCr);
+  out_.push_back(kLf);
+  FlushIfFull();
+}
+
+}  // namespace kelvaro

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kelvaro {
+
+// A file read and written as a stream of text records: lines, fixed fields and
+// numbers separated by white space in, right-aligned strings and fixed-point
+// numbers out. Bytes pass unchanged; no character set is converted.
+//
+// Bound to its name once; closed, open for reading or open for writing; may be
+// reopened in either mode. Every failure raises IoError at once and leaves
+// nothing sticky behind. Reading and writing go through a buffer, so a file of
+// any size costs the same memory.
+class TextRecordFile {
+ public:
+  explicit TextRecordFile(std::string path);
+  ~TextRecordFile();
+  TextRecordFile(const TextRecordFile&) = delete;
+  TextRecordFile& operator=(const TextRecordFile&) = delete;
+
+  const std::string& path() const { return path_; }
+  bool IsOpen() const { return mode_ != Mode::kClosed; }
+
+  // Opens the existing file at its start. A missing file raises 2.
+  void OpenForReading();
+  // Creates the file, or truncates an existing one, for writing.
+  void CreateForWriting();
+  // Writes out pending output and closes. A file that is not open raises 103.
+  void Close();
+  // Deletes the file by its name; does nothing while the file is open.
+  void Erase();
+
+  // True when no byte is left, or the next byte is 26, which ends the input.
+  bool AtEnd();
+  // The bytes up to the next CR, LF or 26, which is not consumed.
+  std::string ReadLine();
+  // As ReadLine, into `line`, reusing its storage.
+  void ReadLine(std::string& line);
+  // As ReadLine, but at most n bytes.
+  std::string ReadField(std::size_t n);
+  // Consumes up to and including the next LF, CR or CR LF; stops before a 26.
+  void SkipLine();
+  // Skips all blank bytes, line ends included, and converts the next token.
+  double ReadNumber();
+
+  // Writes s right-aligned in width; never truncates.
+  void WriteText(std::string_view s, int width);
+  void WriteChar(char c);
+  void WriteFixed(double x, int width, int decimals);
+  // Writes CR LF.
+  void WriteLineEnd();
+
+ private:
+  enum class Mode { kClosed, kReading, kWriting };
+
+  void RequireReading();
+  void RequireWriting();
+  // Makes at least one unread byte available; false at the end of the file.
+  bool Fill();
+  // Reads bytes up to the next line end into `line`, at most `limit` of them.
+  void ReadUpToLineEnd(std::string& line, std::size_t limit);
+  void FlushIfFull();
+  void Flush();
+  [[noreturn]] void RaiseFromErrno(int error_number, bool opening) const;
+  void CloseHandle() noexcept;
+
+  std::string path_;
+  Mode mode_ = Mode::kClosed;
+  std::FILE* handle_ = nullptr;
+  std::unique_ptr<char[]> in_;
+  std::size_t in_pos_ = 0;
+  std::size_t in_len_ = 0;
+  std::string out_;
+};
+
+}  // namespace kelvaro

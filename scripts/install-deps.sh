@@ -1,0 +1,23 @@
+#!/bin/sh
+# Installs the Debian packages Kelvaro builds and tests with, when any is missing.
+set -eu
+
+packages="cmake g++ ninja-build libgtest-dev qt6-base-dev fonts-dejavu-core locales"
+
+missing=""
+for package in $packages; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+    missing="$missing $package"
+done
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+
+if [ -n "$missing" ]; then
+  echo "Installing:$missing"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
+fi
+
+# The tests check that numbers do not follow a locale whose decimal mark is a comma.
+if ! locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
+  $sudo localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
+fi

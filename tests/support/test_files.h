@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kelvaro::testing {
+
+// A fresh folder for one test, removed with everything in it afterwards.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string operator/(std::string_view name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void WriteFile(const std::string& path, std::string_view bytes);
+std::string ReadFile(const std::string& path);
+
+// Makes a file or folder unwritable, for root as well (through the immutable
+// attribute, since root ignores permission bits). Returns false where the file
+// system cannot do that; the caller then skips its test.
+bool MakeReadOnly(const std::string& path);
+// Undoes MakeReadOnly, so that the folder can be cleaned up.
+void MakeWritable(const std::string& path);
+
+}  // namespace kelvaro::testing
