@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +14,10 @@ class IoError : public std::runtime_error {
 
   int code() const noexcept { return code_; }
 
+  // The source line (1-based) of the record the error concerns; 0 when none.
+  std::size_t line() const noexcept { return line_; }
+  void set_line(std::size_t line) noexcept { line_ = line; }
+
   // The text that belongs to a code, as the error shows it.
   static std::string TextOf(int code);
 
@@ -21,6 +26,7 @@ class IoError : public std::runtime_error {
 
  private:
   int code_;
+  std::size_t line_ = 0;
 };
 
 // The pane load and save failures: "Unable to open file "path"" and

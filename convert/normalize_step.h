@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "convert/pane_text.h"
+#include "convert/workspace.h"
+
+namespace kelvaro {
+
+// The tokens of s between spaces, in reverse order, each followed by one space.
+// Bytes before the first space are never copied (the passes prefix every line
+// with a space for that reason), k spaces in a row give k - 1 empty tokens, and
+// only the space separates: a tab stays inside the token it touches.
+//   " P1 123 45 30" -> "30 45 123 P1 "
+std::string ReverseWords(std::string_view s);
+
+// The normalize passes. `pane` holds the source text (the left pane after the
+// read step); it is written to the table file, which is then rewritten as the
+// normalized table: per record the name trimmed and cut or padded to eight
+// bytes, then the eight numbers at widths 4, 3, 3, 10.3, 7.3, 4, 3, 3. At the
+// end `pane` holds that table and `work` the line each record came from.
+//
+// A record that runs out before its eighth number, or holds a token that is no
+// number, raises IoError 106 naming its source line; the pane then shows the
+// records written before it. Empty and blank lines are skipped.
+void NormalizeTable(Workspace& work, PaneText& pane);
+
+}  // namespace kelvaro
