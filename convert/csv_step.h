@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "convert/pane_text.h"
+#include "convert/pane.h"
 #include "convert/workspace.h"
 
 namespace kelvaro {
@@ -24,6 +24,7 @@ inline constexpr const char* kNoTableFileMessage = "В каталоге нет �
 // Whether or not the conversion fails, its clean-up loads `pane` with the table
 // written so far, then calls `switch_buttons`, then erases both work files. A
 // failure raises IoError naming the source line of the bad record.
+CsvOutcome ProduceCsvTable(Workspace& work, Pane& pane, const std::function<void()>& switch_buttons);
 CsvOutcome ProduceCsvTable(Workspace& work, PaneText& pane, const std::function<void()>& switch_buttons);
 
 }  // namespace kelvaro

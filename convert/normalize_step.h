@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/pane_text.h"
+#include "convert/pane.h"
 #include "convert/workspace.h"
 
 namespace kelvaro {
@@ -24,6 +24,7 @@ std::string ReverseWords(std::string_view s);
 // A record that runs out before its eighth number, or holds a token that is no
 // number, raises IoError 106 naming its source line; the pane then shows the
 // records written before it. Empty and blank lines are skipped.
+void NormalizeTable(Workspace& work, Pane& pane);
 void NormalizeTable(Workspace& work, PaneText& pane);
 
 }  // namespace kelvaro

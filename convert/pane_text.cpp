@@ -1,8 +1,7 @@
 #include "convert/pane_text.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <system_error>
 
@@ -12,9 +11,10 @@ namespace kelvaro {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr std::size_t kChunk = 1 << 16;
 
-// Closes a C file on every path out of a function.
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -22,27 +22,51 @@ using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
 UniqueFile OpenForReading(const std::string& path) {
   std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) return nullptr;
+  if (fs::is_directory(path, ignored)) return nullptr;
   return UniqueFile(std::fopen(path.c_str(), "rb"));
 }
 
-// Appends `chunk` to `out` with CR LF line breaks. `pending_cr` carries a CR
-// that ended the previous chunk, whose LF may open this one.
-void AppendWithCrLf(std::string& out, std::string_view chunk, bool& pending_cr) {
-  for (const char c : chunk) {
-    if (pending_cr) {
-      pending_cr = false;
-      out += "\r\n";
-      if (c == '\n') continue;
-    }
-    if (c == '\r') {
-      pending_cr = true;
-    } else if (c == '\n') {
-      out += "\r\n";
-    } else {
-      out.push_back(c);
+// Makes line breaks CR LF chunk by chunk. A CR that ends one chunk may be
+// followed by the LF that opens the next, so it waits in `pending_cr_`.
+class CrLfNormalizer {
+ public:
+  void Append(std::string& out, std::string_view chunk) {
+    for (const char c : chunk) {
+      if (pending_cr_) {
+        pending_cr_ = false;
+        out += "\r\n";
+        if (c == '\n') continue;
+      }
+      if (c == '\r') {
+        pending_cr_ = true;
+      } else if (c == '\n') {
+        out += "\r\n";
+      } else {
+        out.push_back(c);
+      }
     }
   }
+  void Finish(std::string& out) {
+    if (pending_cr_) out += "\r\n";
+    pending_cr_ = false;
+  }
+
+ private:
+  bool pending_cr_ = false;
+};
+
+// Reads the whole file chunk by chunk; false when reading fails.
+bool ForEachChunk(std::FILE* file, const std::function<bool(std::string_view)>& use) {
+  std::string chunk(kChunk, '\0');
+  for (;;) {
+    const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
+    if (got == 0) return !std::ferror(file);
+    if (!use(std::string_view(chunk.data(), got))) return false;
+  }
+}
+
+bool WriteAll(std::FILE* file, std::string_view bytes) {
+  return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
 }  // namespace
@@ -52,9 +76,9 @@ std::string PathToSystem(std::string_view utf8_path) { return std::string(utf8_p
 PaneText WithCrLfLineBreaks(std::string_view bytes) {
   PaneText out;
   out.reserve(bytes.size() + bytes.size() / 32);
-  bool pending_cr = false;
-  AppendWithCrLf(out, bytes, pending_cr);
-  if (pending_cr) out += "\r\n";
+  CrLfNormalizer normalizer;
+  normalizer.Append(out, bytes);
+  normalizer.Finish(out);
   return out;
 }
 
@@ -62,21 +86,39 @@ PaneText LoadPaneText(const std::string& path) {
   const UniqueFile file = OpenForReading(path);
   if (!file) throw FileOpenError(path);
   PaneText out;
-  std::error_code ignored;
-  const auto size = std::filesystem::file_size(path, ignored);
-  if (!ignored) out.reserve(size + size / 32);
-  std::string chunk(kChunk, '\0');
-  bool pending_cr = false;
-  for (;;) {
-    const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get());
-    if (got == 0) {
-      if (std::ferror(file.get())) throw FileOpenError(path);
-      break;
-    }
-    AppendWithCrLf(out, std::string_view(chunk.data(), got), pending_cr);
-  }
-  if (pending_cr) out += "\r\n";
+  std::error_code size_error;
+  const auto size = fs::file_size(path, size_error);
+  if (!size_error) out.reserve(size + size / 32);
+  CrLfNormalizer normalizer;
+  const bool read = ForEachChunk(file.get(), [&](std::string_view chunk) {
+    normalizer.Append(out, chunk);
+    return true;
+  });
+  if (!read) throw FileOpenError(path);
+  normalizer.Finish(out);
   return out;
+}
+
+void CopyWithCrLfLineBreaks(const std::string& from, const std::string& to) {
+  const UniqueFile in = OpenForReading(from);
+  if (!in) throw FileOpenError(from);
+  bool read = true;
+  WriteFileInPlace(to, [&](std::FILE* out) {
+    CrLfNormalizer normalizer;
+    std::string converted;
+    bool written = true;
+    read = ForEachChunk(in.get(), [&](std::string_view chunk) {
+      converted.clear();
+      normalizer.Append(converted, chunk);
+      written = WriteAll(out, converted);
+      return written;
+    });
+    if (!read) return true;  // reported as the source's failure below
+    converted.clear();
+    normalizer.Finish(converted);
+    return written && WriteAll(out, converted);
+  });
+  if (!read) throw FileOpenError(from);
 }
 
 std::string ReadSourceLine(const std::string& path, std::size_t number) {
@@ -101,8 +143,17 @@ std::string ReadSourceLine(const std::string& path, std::size_t number) {
   return current == number ? line : std::string();
 }
 
-void SavePaneText(std::string_view bytes, const std::string& path) {
-  namespace fs = std::filesystem;
+void WriteFileInPlace(const std::string& path, const std::function<bool(std::FILE*)>& write) {
+  std::error_code ignored;
+  if (path.empty() || fs::is_directory(path, ignored)) throw FileCreateError(path);
+  UniqueFile file(std::fopen(path.c_str(), "wb"));
+  if (!file) throw FileCreateError(path);
+  bool written = write(file.get());
+  written = std::fclose(file.release()) == 0 && written;
+  if (!written) throw FileCreateError(path);
+}
+
+void WriteFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& write) {
   std::error_code error;
   if (path.empty() || fs::is_directory(path, error)) throw FileCreateError(path);
   // Through a link, the file it names is the one replaced.
@@ -113,13 +164,10 @@ void SavePaneText(std::string_view bytes, const std::string& path) {
   const fs::path temporary =
       target.parent_path() / ("." + target.filename().string() + ".kelvaro-" + std::to_string(seed()) + ".tmp");
 
-  std::FILE* raw = std::fopen(temporary.c_str(), "wbx");
-  if (raw == nullptr) throw FileCreateError(path);
-  UniqueFile file(raw);
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-  written = std::fflush(file.get()) == 0 && written;
+  UniqueFile file(std::fopen(temporary.string().c_str(), "wbx"));
+  if (!file) throw FileCreateError(path);
+  bool written = write(file.get());
   written = std::fclose(file.release()) == 0 && written;
-  // An existing read-only result stays as it is, as it would if written in place.
   if (written && fs::exists(target, error)) {
     const fs::perms existing = fs::status(target, error).permissions();
     written = (existing & fs::perms::owner_write) != fs::perms::none;
@@ -133,6 +181,10 @@ void SavePaneText(std::string_view bytes, const std::string& path) {
     fs::remove(temporary, error);
     throw FileCreateError(path);
   }
+}
+
+void SavePaneText(std::string_view bytes, const std::string& path) {
+  WriteFileReplacing(path, [&](std::FILE* out) { return WriteAll(out, bytes); });
 }
 
 }  // namespace kelvaro

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,5 +34,19 @@ std::string ReadSourceLine(const std::string& path, std::size_t number);
 // leaves a half-written file in place of an earlier one. A failure raises
 // FileCreateError naming the path.
 void SavePaneText(std::string_view bytes, const std::string& path);
+
+// Streams the file at `from` into a new file at `to`, every line break made
+// CR LF, in a fixed amount of memory. Raises FileOpenError for `from` and
+// FileCreateError for `to`.
+void CopyWithCrLfLineBreaks(const std::string& from, const std::string& to);
+
+// Creates or truncates `path` and lets `write` fill it; `write` returns false
+// when writing failed. Raises FileCreateError naming the path on any failure.
+void WriteFileInPlace(const std::string& path, const std::function<bool(std::FILE*)>& write);
+
+// As WriteFileInPlace, but through a temporary file in the same folder that
+// then replaces `path`, so that a failure leaves any earlier file intact. A
+// read-only file at `path` is refused as it would be when written in place.
+void WriteFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& write);
 
 }  // namespace kelvaro

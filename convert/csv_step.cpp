@@ -1,0 +1,101 @@
+#include "convert/csv_step.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "convert/clean_up.h"
+#include "convert/name_field.h"
+#include "convert/record_line.h"
+#include "convert/text_record_file.h"
+
+namespace kelvaro {
+
+namespace {
+
+// The name as its eight bytes stand, quoted when it holds a separator or a
+// quote, so that the row keeps its nine columns.
+void WriteName(TextRecordFile& out, std::string_view name) {
+  if (name.find_first_of(";\"") == std::string_view::npos) {
+    out.WriteText(name, 0);
+    return;
+  }
+  out.WriteChar('"');
+  for (const char c : name) {
+    if (c == '"') out.WriteChar('"');
+    out.WriteChar(c);
+  }
+  out.WriteChar('"');
+}
+
+void WriteCsvTable(TextRecordFile& in, TextRecordFile& out, const std::vector<std::uint32_t>& record_lines) {
+  std::string line;
+  std::size_t record = 0;
+  while (!in.AtEnd()) {
+    in.ReadLine(line);
+    in.SkipLine();
+    if (IsBlankLine(line)) continue;
+    const std::size_t source_line = record < record_lines.size() ? record_lines[record] : 0;
+    ++record;
+    const std::string_view name = std::string_view(line).substr(0, kNameWidth);
+    std::size_t pos = name.size();
+    const std::array<double, 8> n = ReadEightNumbers(line, pos, source_line);
+    WriteName(out, name);
+    out.WriteChar(';');
+    out.WriteFixed(n[0], 4, 0);
+    out.WriteChar(';');
+    out.WriteFixed(n[1], 3, 0);
+    out.WriteChar(';');
+    out.WriteFixed(n[2], 3, 0);
+    out.WriteChar(';');
+    out.WriteFixed(n[3], 12, 3);
+    out.WriteChar(';');
+    out.WriteFixed(n[4], 7, 3);
+    out.WriteChar(';');
+    out.WriteFixed(n[5], 4, 0);
+    out.WriteChar(';');
+    out.WriteFixed(n[6], 3, 0);
+    out.WriteChar(';');
+    out.WriteFixed(n[7], 3, 0);
+    out.WriteLineEnd();
+  }
+}
+
+}  // namespace
+
+CsvOutcome ProduceCsvTable(Workspace& work, Pane& pane, const std::function<void()>& switch_buttons) {
+  TextRecordFile table(work.PathOf(kTableFile));
+  TextRecordFile csv(work.PathOf(kCsvTableFile));
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(table.path(), error)) return CsvOutcome::kNoTableFile;
+
+  // The clean-up touches only the files this step opened, so that a failed
+  // open or create is reported as itself.
+  bool table_opened = false;
+  bool csv_created = false;
+  RunWithCleanUp(
+      [&] {
+        table.OpenForReading();
+        table_opened = true;
+        csv.CreateForWriting();
+        csv_created = true;
+        WriteCsvTable(table, csv, work.record_lines());
+      },
+      [&] {
+        if (table.IsOpen()) table.Close();
+        if (csv.IsOpen()) csv.Close();
+        pane.Clear();
+        if (csv_created) pane.LoadFrom(csv.path());
+        switch_buttons();
+        if (table_opened) table.Erase();
+        if (csv_created) csv.Erase();
+      });
+  return CsvOutcome::kDone;
+}
+
+CsvOutcome ProduceCsvTable(Workspace& work, PaneText& pane, const std::function<void()>& switch_buttons) {
+  MemoryPane memory(pane);
+  return ProduceCsvTable(work, memory, switch_buttons);
+}
+
+}  // namespace kelvaro

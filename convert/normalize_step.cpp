@@ -1,0 +1,142 @@
+#include "convert/normalize_step.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "convert/clean_up.h"
+#include "convert/name_field.h"
+#include "convert/record_line.h"
+#include "convert/text_record_file.h"
+
+namespace kelvaro {
+
+namespace {
+
+// Closes a file only when it is open, so that a failed open or create is
+// reported as itself and not as the close of a file that never opened.
+void CloseIfOpen(TextRecordFile& file) {
+  if (file.IsOpen()) file.Close();
+}
+
+// Pass 1: every line, with a space before it, so that ReverseWords keeps its first word.
+void PrefixLines(TextRecordFile& in, TextRecordFile& out) {
+  std::string line;
+  while (!in.AtEnd()) {
+    in.ReadLine(line);
+    in.SkipLine();
+    out.WriteChar(' ');
+    out.WriteText(line, 0);
+    out.WriteLineEnd();
+  }
+}
+
+// Pass 2: drops empty source lines and reverses the words of every other one.
+// Returns, for each line written, the source line it came from.
+std::vector<std::uint32_t> ReverseLines(TextRecordFile& in, TextRecordFile& out) {
+  std::vector<std::uint32_t> origins;
+  std::uint32_t source_line = 0;
+  std::string line;
+  while (!in.AtEnd()) {
+    in.ReadLine(line);
+    in.SkipLine();
+    ++source_line;
+    while (line == " ") {  // an empty source line; at the end this reads an empty one
+      in.ReadLine(line);
+      in.SkipLine();
+      ++source_line;
+    }
+    out.WriteText(ReverseWords(line), 0);
+    out.WriteLineEnd();
+    origins.push_back(source_line);
+  }
+  return origins;
+}
+
+// Pass 3: the normalized table, one record for each reversed line that is not blank.
+void WriteTable(TextRecordFile& in, TextRecordFile& out, const std::vector<std::uint32_t>& origins,
+                std::vector<std::uint32_t>& record_lines) {
+  std::string line;
+  for (std::size_t index = 0; !in.AtEnd(); ++index) {
+    in.ReadLine(line);
+    in.SkipLine();
+    if (IsBlankLine(line)) continue;
+    const std::size_t source_line = index < origins.size() ? origins[index] : 0;
+    std::size_t pos = 0;
+    // On a reversed line the numbers come last to first.
+    const std::array<double, 8> r = ReadEightNumbers(line, pos, source_line);
+    out.WriteText(NameField(std::string_view(line).substr(pos)), static_cast<int>(kNameWidth));
+    out.WriteFixed(r[7], 4, 0);
+    out.WriteFixed(r[6], 3, 0);
+    out.WriteFixed(r[5], 3, 0);
+    out.WriteFixed(r[4], 10, 3);
+    out.WriteFixed(r[3], 7, 3);
+    out.WriteFixed(r[2], 4, 0);
+    out.WriteFixed(r[1], 3, 0);
+    out.WriteFixed(r[0], 3, 0);
+    out.WriteLineEnd();
+    record_lines.push_back(static_cast<std::uint32_t>(source_line));
+  }
+}
+
+}  // namespace
+
+std::string ReverseWords(std::string_view s) {
+  std::string r;
+  r.reserve(s.size() + 1);
+  std::size_t c = 0;
+  for (std::size_t i = s.size(); i >= 1; --i) {
+    if (s[i - 1] == ' ') {
+      r.append(s.substr(i, c));
+      r.push_back(' ');
+      c = 0;
+    } else {
+      ++c;
+    }
+  }
+  return r;
+}
+
+void NormalizeTable(Workspace& work, Pane& pane) {
+  TextRecordFile table(work.PathOf(kTableFile));
+  TextRecordFile prefixed(work.PathOf(kPrefixedFile));
+  TextRecordFile reversed(work.PathOf(kReversedFile));
+  std::vector<std::uint32_t> origins;
+  work.record_lines().clear();
+
+  RunWithCleanUp(
+      [&] {
+        pane.WriteTo(table.path());
+        table.OpenForReading();
+        prefixed.CreateForWriting();
+        pane.Clear();
+        PrefixLines(table, prefixed);
+        table.Close();
+        prefixed.Close();
+        prefixed.OpenForReading();
+        reversed.CreateForWriting();
+        origins = ReverseLines(prefixed, reversed);
+      },
+      [&] {
+        CloseIfOpen(prefixed);
+        CloseIfOpen(reversed);
+      });
+
+  reversed.OpenForReading();
+  table.CreateForWriting();
+  RunWithCleanUp([&] { WriteTable(reversed, table, origins, work.record_lines()); },
+                 [&] {
+                   reversed.Close();
+                   table.Close();
+                   reversed.Erase();
+                   prefixed.Erase();
+                   pane.LoadFrom(table.path());
+                 });
+}
+
+void NormalizeTable(Workspace& work, PaneText& pane) {
+  MemoryPane memory(pane);
+  NormalizeTable(work, memory);
+}
+
+}  // namespace kelvaro

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "convert/pane_text.h"
+
+namespace kelvaro {
+
+// What the steps need of a pane: clear it, load it from a file, write its text
+// to a file. The window's panes keep their text in memory; the command-line
+// tool keeps it in a file, so that it converts a file of any size in a fixed
+// amount of memory through the very same steps.
+class Pane {
+ public:
+  virtual ~Pane() = default;
+
+  virtual void Clear() = 0;
+  // Loads the whole file with every line break made CR LF. A file that cannot
+  // be opened or read raises FileOpenError naming the path.
+  virtual void LoadFrom(const std::string& path) = 0;
+  // Writes the text unchanged to `path`, created or truncated. A file that
+  // cannot be written raises FileCreateError naming the path.
+  virtual void WriteTo(const std::string& path) const = 0;
+  // Writes the text unchanged over `path` through a temporary file, so that a
+  // failure leaves an earlier file intact. Raises FileCreateError.
+  virtual void SaveTo(const std::string& path) const = 0;
+};
+
+// A pane whose text is a PaneText the caller owns, such as a window pane's.
+class MemoryPane final : public Pane {
+ public:
+  explicit MemoryPane(PaneText& text) : text_(text) {}
+
+  void Clear() override { text_.clear(); }
+  void LoadFrom(const std::string& path) override { text_ = LoadPaneText(path); }
+  void WriteTo(const std::string& path) const override;
+  void SaveTo(const std::string& path) const override { SavePaneText(text_, path); }
+
+ private:
+  PaneText& text_;
+};
+
+// A pane whose text lives in a file of its own (in the workspace); an empty
+// pane has no file.
+class FilePane final : public Pane {
+ public:
+  explicit FilePane(std::string backing_path) : backing_path_(std::move(backing_path)) {}
+  ~FilePane() override;
+  FilePane(const FilePane&) = delete;
+  FilePane& operator=(const FilePane&) = delete;
+
+  void Clear() override;
+  void LoadFrom(const std::string& path) override;
+  void WriteTo(const std::string& path) const override;
+  void SaveTo(const std::string& path) const override;
+
+  // Copies the text to an open C stream; false when writing fails.
+  bool CopyTo(std::FILE* out) const;
+
+ private:
+  std::string backing_path_;
+  bool empty_ = true;
+};
+
+}  // namespace kelvaro

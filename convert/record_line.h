@@ -1,0 +1,18 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace kelvaro {
+
+// Whether a line holds nothing but blank bytes (it may be empty).
+bool IsBlankLine(std::string_view line);
+
+// Reads eight numbers from `line`, starting at `pos`, as the reader takes
+// numbers but without leaving the line. Raises IoError 106 with `source_line`
+// when the line runs out before its eighth number or a token is no number.
+// Leaves `pos` just after the eighth number.
+std::array<double, 8> ReadEightNumbers(std::string_view line, std::size_t& pos, std::size_t source_line);
+
+}  // namespace kelvaro

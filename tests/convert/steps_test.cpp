@@ -1,0 +1,230 @@
+// The normalize and CSV steps and the save, on a workspace of the test's own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "convert/csv_step.h"
+#include "convert/io_error.h"
+#include "convert/normalize_step.h"
+#include "convert/pane_text.h"
+#include "convert/workspace.h"
+#include "tests/support/test_files.h"
+
+namespace kelvaro {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+struct Outcome {
+  std::string normalized;   // the left pane after the normalize step
+  std::string csv;          // the right pane after the CSV step
+  int error_code = 0;       // the IoError raised, if any
+  std::size_t error_line = 0;
+  bool buttons_switched = false;
+};
+
+class StepsTest : public ::testing::Test {
+ protected:
+  // Runs read (from a file holding `source`), normalize and CSV as one click on the CSV button would.
+  Outcome Convert(std::string_view source) {
+    WriteFile(dir_ / "st1.asc", source);
+    Outcome run;
+    try {
+      run.normalized = LoadPaneText(dir_ / "st1.asc");
+      NormalizeTable(work_, run.normalized);
+      const CsvOutcome outcome = ProduceCsvTable(work_, run.csv, [&] { run.buttons_switched = true; });
+      EXPECT_EQ(outcome, CsvOutcome::kDone);
+    } catch (const IoError& e) {
+      run.error_code = e.code();
+      run.error_line = e.line();
+    }
+    return run;
+  }
+
+  std::vector<std::string> WorkFilesLeft() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(work_dir_.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  TempDir dir_;
+  TempDir work_dir_;
+  Workspace work_{work_dir_.path()};
+};
+
+TEST_F(StepsTest, TheExampleRecordBecomesItsTableAndCsvLine) {
+  const Outcome run = Convert("P1 123 45 30 105.234 1.5 90 12 10\r\n");
+  EXPECT_EQ(run.error_code, 0);
+  EXPECT_EQ(run.normalized, "P1       123 45 30   105.234  1.500  90 12 10\r\n");
+  EXPECT_EQ(run.csv, "P1      ; 123; 45; 30;     105.234;  1.500;  90; 12; 10\r\n");
+  EXPECT_TRUE(run.buttons_switched);
+  EXPECT_TRUE(WorkFilesLeft().empty());
+}
+
+struct SourceCase {
+  const char* name;
+  std::string source;
+  std::string normalized;  // expected left pane, when no error
+  int error_code;
+  std::size_t error_line;
+};
+
+class SourceVariantTest : public StepsTest, public ::testing::WithParamInterface<SourceCase> {};
+
+TEST_P(SourceVariantTest, GivesItsTableOrError) {
+  const SourceCase& c = GetParam();
+  const Outcome run = Convert(c.source);
+  EXPECT_EQ(run.error_code, c.error_code);
+  EXPECT_EQ(run.error_line, c.error_line);
+  if (c.error_code == 0) {
+    EXPECT_EQ(run.normalized, c.normalized);
+  }
+}
+
+const std::string kP1 = "P1       123 45 30   105.234  1.500  90 12 10\r\n";
+const std::string kP2 = "P2       200  0  5    12.000  0.000  89 59 59\r\n";
+const std::string kP1Source = "P1 123 45 30 105.234 1.5 90 12 10";
+const std::string kP2Source = "P2 200 0 5 12 0 89 59 59";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, SourceVariantTest,
+    ::testing::Values(
+        SourceCase{"SeveralSpacesBetweenColumns", "P1   123  45 30     105.234 1.5  90 12   10\r\n", kP1, 0, 0},
+        SourceCase{"LeadingAndTrailingSpaces", "   P1 123 45 30 105.234 1.5 90 12 10   \r\n", kP1, 0, 0},
+        SourceCase{"LfLineBreaks", kP1Source + "\n" + kP2Source + "\n", kP1 + kP2, 0, 0},
+        SourceCase{"CrOnlyLineBreaks", kP1Source + "\r" + kP2Source + "\r", kP1 + kP2, 0, 0},
+        SourceCase{"NoLineBreakAtTheEnd", kP1Source + "\r\n" + kP2Source, kP1 + kP2, 0, 0},
+        SourceCase{"BlankLinesFirstBetweenAndLast",
+                   "\r\n\r\n" + kP1Source + "\r\n\r\n   \r\n\r\n" + kP2Source + "\r\n\r\n  \r\n\r\n", kP1 + kP2, 0, 0},
+        SourceCase{"OnlyBlankLines", "\r\n  \r\n\r\n", "", 0, 0},
+        SourceCase{"EmptyFile", "", "", 0, 0},
+        SourceCase{"NumericName", "1001 123 45 30 105.234 1.5 90 12 10\r\n",
+                   "1001     123 45 30   105.234  1.500  90 12 10\r\n", 0, 0},
+        SourceCase{"NameLongerThanEightBytes", "STATION_NORTH 1 2 3 4 5 6 7 8\r\n",
+                   "STATION_   1  2  3     4.000  5.000   6  7  8\r\n", 0, 0},
+        SourceCase{"NameOfSeveralWordsKeepsItsOrder", "Pt A 1 2 3 4 5 6 7 8\r\n",
+                   "Pt A       1  2  3     4.000  5.000   6  7  8\r\n", 0, 0},
+        SourceCase{"NoName", "1 2 3 4 5 6 7 8\r\n", "           1  2  3     4.000  5.000   6  7  8\r\n", 0, 0},
+        SourceCase{"Utf8NameIsCutAtAWholeCharacter", "Репер12 1 2 3 4 5 6 7 8\r\n",
+                   "Репе   1  2  3     4.000  5.000   6  7  8\r\n", 0, 0},
+        SourceCase{"Utf8NameShorterThanEightBytesIsPadded", "Ре1 1 2 3 4 5 6 7 8\r\n",
+                   "Ре1      1  2  3     4.000  5.000   6  7  8\r\n", 0, 0},
+        SourceCase{"Windows1251NameIsCutAtEightBytes", "\xd0\xe5\xef\xe5\xf0\x31\x32\x33\x34 1 2 3 4 5 6 7 8\r\n",
+                   "\xd0\xe5\xef\xe5\xf0\x31\x32\x33   1  2  3     4.000  5.000   6  7  8\r\n", 0, 0},
+        SourceCase{"LineLongerThan255Bytes", std::string(300, 'N') + " 1 2 3 4 5 6 7 8\r\n",
+                   "NNNNNNNN   1  2  3     4.000  5.000   6  7  8\r\n", 0, 0},
+        SourceCase{"RoundingAtTheirWidths", "R 359.5 59.49 0.5 0.0005 -0.4 -1 -0.25 2.5\r\n",
+                   "R        360 59  1     0.001 -0.400  -1 -0  3\r\n", 0, 0},
+        SourceCase{"ByteTwentySixEndsTheSource", kP1Source + "\r\n\x1a" + kP2Source + "\r\n", kP1, 0, 0},
+        SourceCase{"TabsBetweenColumnsFail", "P1\t123\t45\t30\t105.234\t1.5\t90\t12\t10\r\n", "", 106, 1},
+        SourceCase{"DecimalCommaFails", kP1Source + "\r\nP2 200 0 5 12,5 0 89 59 59\r\n", "", 106, 2},
+        SourceCase{"TooFewNumbersFailsOnItsOwnLine", kP1Source + "\r\n\r\nP2 200 0 5 12 0 89 59\r\n" + kP1Source,
+                   "", 106, 3},
+        SourceCase{"TooFewNumbersOnTheLastLine", kP1Source + "\r\n1 2 3\r\n", "", 106, 2},
+        SourceCase{"ValueWiderThanItsFieldFailsInTheCsvStep",
+                   kP1Source + "\r\nP2 200 0 5 1234567.891 0 89 59 59\r\n", "", 106, 2}),
+    [](const auto& test_info) { return std::string(test_info.param.name); });
+
+TEST_F(StepsTest, AFailedRecordLeavesTheRecordsBeforeItInThePanes) {
+  // The second record's distance fills its field and joins the number before
+  // it, so the CSV step stops there, showing the first line only.
+  std::string normalized;
+  std::string csv;
+  WriteFile(dir_ / "st1.asc", kP1Source + "\r\nP2 200 0 5 1234567.891 0 89 59 59\r\n" + kP1Source);
+  normalized = LoadPaneText(dir_ / "st1.asc");
+  NormalizeTable(work_, normalized);
+  EXPECT_EQ(normalized, kP1 + "P2       200  0  51234567.891  0.000  89 59 59\r\n" + kP1);
+  bool switched = false;
+  EXPECT_THROW(ProduceCsvTable(work_, csv, [&] { switched = true; }), IoError);
+  EXPECT_EQ(csv, "P1      ; 123; 45; 30;     105.234;  1.500;  90; 12; 10\r\n");
+  EXPECT_TRUE(switched);
+  EXPECT_TRUE(WorkFilesLeft().empty());
+}
+
+TEST_F(StepsTest, ANameWithASeparatorOrQuoteIsQuotedInTheCsv) {
+  const Outcome run = Convert("A;B 1 2 3 4 5 6 7 8\r\nsay\"hi\" 1 2 3 4 5 6 7 8\r\n");
+  EXPECT_EQ(run.csv,
+            "\"A;B     \";   1;  2;  3;       4.000;  5.000;   6;  7;  8\r\n"
+            "\"say\"\"hi\"\" \";   1;  2;  3;       4.000;  5.000;   6;  7;  8\r\n");
+}
+
+TEST_F(StepsTest, RunningTheStepsAgainGivesTheSameTables) {
+  const Outcome first = Convert(kP1Source + "\r\n" + kP2Source + "\r\n");
+  const Outcome second = Convert(kP1Source + "\r\n" + kP2Source + "\r\n");
+  EXPECT_EQ(first.normalized, second.normalized);
+  EXPECT_EQ(first.csv, second.csv);
+  EXPECT_EQ(first.csv, "P1      ; 123; 45; 30;     105.234;  1.500;  90; 12; 10\r\n"
+                       "P2      ; 200;  0;  5;      12.000;  0.000;  89; 59; 59\r\n");
+}
+
+TEST_F(StepsTest, TheCsvStepWithoutATableFileWritesNothing) {
+  PaneText csv = "earlier";
+  bool switched = false;
+  EXPECT_EQ(ProduceCsvTable(work_, csv, [&] { switched = true; }), CsvOutcome::kNoTableFile);
+  EXPECT_EQ(csv, "earlier");
+  EXPECT_FALSE(switched);
+  EXPECT_TRUE(WorkFilesLeft().empty());
+}
+
+TEST_F(StepsTest, AnUnwritableWorkFolderIsReportedAsItself) {
+  if (!testing::MakeReadOnly(work_dir_.path().string())) GTEST_SKIP() << "cannot make a read-only folder here";
+  PaneText pane = kP1Source + "\r\n";
+  try {
+    NormalizeTable(work_, pane);
+    FAIL() << "normalizing into a read-only folder succeeded";
+  } catch (const FileCreateError& e) {
+    EXPECT_EQ(std::string(e.what()), "Unable to create file \"" + work_.PathOf(kTableFile) + "\"");
+  }
+  EXPECT_EQ(pane, kP1Source + "\r\n");  // failed before the pane was cleared
+}
+
+TEST_F(StepsTest, AFailedCsvCreateIsReportedAsItselfAndTheCleanUpStillRuns) {
+  PaneText normalized = kP1Source + "\r\n";
+  NormalizeTable(work_, normalized);
+  std::filesystem::create_directory(work_.PathOf(kCsvTableFile));  // the CSV work file cannot be created
+  PaneText csv = "earlier";
+  bool switched = false;
+  try {
+    ProduceCsvTable(work_, csv, [&] { switched = true; });
+    FAIL() << "no error";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.code(), 5);
+  }
+  EXPECT_EQ(csv, "");
+  EXPECT_TRUE(switched);
+  EXPECT_FALSE(std::filesystem::exists(work_.PathOf(kTableFile)));
+}
+
+TEST(WorkspaceTest, PrivateFolderIsOwnerOnlyAndGoesAwayWithTheWorkspace) {
+  std::filesystem::path folder;
+  {
+    auto work = Workspace::CreatePrivate();
+    folder = work->folder();
+    const auto rights = std::filesystem::status(folder).permissions();
+    EXPECT_EQ(rights & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+    WriteFile(work->PathOf(kTableFile), "left over");
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+TEST_F(StepsTest, ReverseWordsReversesSpaceSeparatedTokens) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {" P1 123 45 30", "30 45 123 P1 "},
+      {"first word never copied", "copied never word "},
+      {" a  b", "b  a "},
+      {" a\tb c", "c a\tb "},
+      {" trailing  ", "  trailing "},
+      {"", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(ReverseWords(in), out) << "[" << in << "]";
+}
+
+}  // namespace
+}  // namespace kelvaro
