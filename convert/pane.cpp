@@ -32,7 +32,7 @@ void FilePane::LoadFrom(const std::string& path) {
   empty_ = false;
 }
 
-bool FilePane::CopyTo(std::FILE* out) const {
+bool FilePane::ForEachPiece(const std::function<bool(std::string_view)>& use) const {
   if (empty_) return true;
   struct Closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -43,16 +43,20 @@ bool FilePane::CopyTo(std::FILE* out) const {
   for (;;) {
     const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), in.get());
     if (got == 0) return !std::ferror(in.get());
-    if (!WriteAll(out, std::string_view(chunk.data(), got))) return false;
+    if (!use(std::string_view(chunk.data(), got))) return false;
   }
 }
 
 void FilePane::WriteTo(const std::string& path) const {
-  WriteFileInPlace(path, [&](std::FILE* out) { return CopyTo(out); });
+  WriteFileInPlace(path, [&](std::FILE* out) {
+    return ForEachPiece([out](std::string_view piece) { return WriteAll(out, piece); });
+  });
 }
 
 void FilePane::SaveTo(const std::string& path) const {
-  WriteFileReplacing(path, [&](std::FILE* out) { return CopyTo(out); });
+  WriteFileReplacing(path, [&](std::FILE* out) {
+    return ForEachPiece([out](std::string_view piece) { return WriteAll(out, piece); });
+  });
 }
 
 }  // namespace kelvaro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -55,8 +56,9 @@ class FilePane final : public Pane {
   void WriteTo(const std::string& path) const override;
   void SaveTo(const std::string& path) const override;
 
-  // Copies the text to an open C stream; false when writing fails.
-  bool CopyTo(std::FILE* out) const;
+  // Hands the text to `use` piece by piece; false when reading fails or `use`
+  // returns false.
+  bool ForEachPiece(const std::function<bool(std::string_view)>& use) const;
 
  private:
   std::string backing_path_;

@@ -154,11 +154,16 @@ void WriteFileInPlace(const std::string& path, const std::function<bool(std::FIL
 }
 
 void WriteFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& write) {
-  std::error_code error;
-  if (path.empty() || fs::is_directory(path, error)) throw FileCreateError(path);
+  // Queries about a path that may not exist yet; their "not found" is no failure.
+  std::error_code ignored;
+  if (path.empty() || fs::is_directory(path, ignored)) throw FileCreateError(path);
   // Through a link, the file it names is the one replaced.
-  const fs::path target = fs::is_symlink(path, error) ? fs::canonical(path, error) : fs::path(path);
-  if (error) throw FileCreateError(path);
+  fs::path target(path);
+  if (fs::is_symlink(path, ignored)) {
+    std::error_code error;
+    target = fs::weakly_canonical(path, error);
+    if (error) throw FileCreateError(path);
+  }
   // A name of our own beside the target, so that the rename stays in one file system.
   std::random_device seed;
   const fs::path temporary =
@@ -168,17 +173,18 @@ void WriteFileReplacing(const std::string& path, const std::function<bool(std::F
   if (!file) throw FileCreateError(path);
   bool written = write(file.get());
   written = std::fclose(file.release()) == 0 && written;
-  if (written && fs::exists(target, error)) {
-    const fs::perms existing = fs::status(target, error).permissions();
+  if (written && fs::exists(target, ignored)) {
+    const fs::perms existing = fs::status(target, ignored).permissions();
     written = (existing & fs::perms::owner_write) != fs::perms::none;
-    if (written) fs::permissions(temporary, existing, error);  // the result keeps its rights
+    if (written) fs::permissions(temporary, existing, ignored);  // the result keeps its rights
   }
   if (written) {
+    std::error_code error;
     fs::rename(temporary, target, error);
     written = !error;
   }
   if (!written) {
-    fs::remove(temporary, error);
+    fs::remove(temporary, ignored);
     throw FileCreateError(path);
   }
 }

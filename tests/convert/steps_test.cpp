@@ -202,6 +202,32 @@ TEST_F(StepsTest, AFailedCsvCreateIsReportedAsItselfAndTheCleanUpStillRuns) {
   EXPECT_FALSE(std::filesystem::exists(work_.PathOf(kTableFile)));
 }
 
+TEST(SaveTest, ReplacesTheResultWholeOrLeavesItAsItWas) {
+  TempDir dir;
+  const std::string result = dir / "st1.asc.csv";
+  SavePaneText("first\r\n", result);
+  SavePaneText("second\r\n", result);
+  EXPECT_EQ(ReadFile(result), "second\r\n");
+
+  const auto expect_refused = [&](const std::string& path) {
+    try {
+      SavePaneText("third\r\n", path);
+      ADD_FAILURE() << "saved to " << path;
+    } catch (const FileCreateError& e) {
+      EXPECT_EQ(std::string(e.what()), "Unable to create file \"" + path + "\"");
+    }
+  };
+  expect_refused("");
+  expect_refused(dir / "no such folder/st1.asc.csv");
+  expect_refused(dir.path().string());
+  if (testing::MakeReadOnly(result)) {
+    expect_refused(result);
+    EXPECT_EQ(ReadFile(result), "second\r\n");
+  }
+  // No temporary file is left beside the result.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+}
+
 TEST(WorkspaceTest, PrivateFolderIsOwnerOnlyAndGoesAwayWithTheWorkspace) {
   std::filesystem::path folder;
   {

@@ -1,0 +1,46 @@
+#include "cli/options.h"
+
+namespace kelvaro::cli {
+
+Options ParseOptions(const std::vector<std::string>& arguments) {
+  Options options;
+  bool only_files = false;
+  for (const std::string& argument : arguments) {
+    if (only_files || argument.empty() || argument[0] != '-' || argument == "-") {
+      options.sources.push_back(argument);
+    } else if (argument == "--") {
+      only_files = true;
+    } else if (argument == "--stdout") {
+      options.to_stdout = true;
+    } else if (argument == "--decimal-comma") {
+      options.decimal_comma = true;
+    } else if (argument == "--help" || argument == "-h") {
+      options.help = true;
+    } else if (argument == "--version") {
+      options.version = true;
+    } else {
+      throw UsageError{"unknown option '" + argument + "'"};
+    }
+  }
+  if (options.help || options.version) return options;
+  if (options.sources.empty()) throw UsageError{"no source file given"};
+  if (options.to_stdout && options.sources.size() > 1) throw UsageError{"--stdout takes one source file"};
+  return options;
+}
+
+std::string UsageText() {
+  return "Usage: kelvaro-convert [--stdout] [--decimal-comma] FILE...\n"
+         "Converts total station exports (*.asc) into semicolon-separated tables\n"
+         "that a spreadsheet opens directly, written next to each source as FILE.csv.\n"
+         "\n"
+         "  --stdout         write the table to standard output instead (one FILE only)\n"
+         "  --decimal-comma  write \",\" as the decimal mark instead of \".\"\n"
+         "  --help           show this help and exit\n"
+         "  --version        show the version and exit\n"
+         "\n"
+         "A file that fails is reported on standard error as FILE:LINE: message;\n"
+         "the others are still converted. Exit status: 0 when every file was\n"
+         "converted, 1 when any failed, 2 for a usage error.\n";
+}
+
+}  // namespace kelvaro::cli

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kelvaro::cli {
+
+struct Options {
+  bool to_stdout = false;
+  bool decimal_comma = false;
+  bool help = false;
+  bool version = false;
+  std::vector<std::string> sources;
+};
+
+// Parses the arguments after the program name. Raises UsageError for an
+// unknown option, no source, or --stdout with more than one source.
+Options ParseOptions(const std::vector<std::string>& arguments);
+
+struct UsageError {
+  std::string message;
+};
+
+// The text --help prints.
+std::string UsageText();
+
+}  // namespace kelvaro::cli

@@ -1,0 +1,130 @@
+// kelvaro-convert as a user runs it: exit status, standard error, files left behind.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_files.h"
+
+namespace {
+
+using kelvaro::testing::ReadFile;
+using kelvaro::testing::TempDir;
+using kelvaro::testing::WriteFile;
+
+const std::string kGood = "P1 123 45 30 105.234 1.5 90 12 10\r\nP2 200 0 5 12 0 89 59 59\r\n";
+const std::string kGoodCsv =
+    "P1      ; 123; 45; 30;     105.234;  1.500;  90; 12; 10\r\n"
+    "P2      ; 200;  0;  5;      12.000;  0.000;  89; 59; 59\r\n";
+const std::string kBad = "P1 123 45 30 105.234 1.5 90 12 10\r\nP2 200 0 5 12 0 89\r\n";
+
+struct CliCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  int status;
+  std::string stderr_text;
+  std::string stdout_text;                      // checked when not empty
+  std::set<std::string> files_after;            // every file in the folder afterwards
+  std::vector<std::pair<std::string, std::string>> contents;  // file and its bytes afterwards
+};
+
+class CliTest : public ::testing::TestWithParam<CliCase> {
+ protected:
+  void SetUp() override {
+    WriteFile(dir_ / "good.asc", kGood);
+    WriteFile(dir_ / "bad.asc", kBad);
+    WriteFile(dir_ / "bad.asc.csv", "an earlier result");
+    std::filesystem::create_directory(dir_ / "folder.asc");
+  }
+
+  // Runs the converter in the test folder; returns its exit status.
+  int RunConverter(const std::vector<std::string>& arguments) {
+    std::string command = "cd '" + dir_.path().string() + "' && '" KELVARO_CONVERT "'";
+    for (const std::string& argument : arguments) command += " '" + argument + "'";
+    command += " > '" + out_.path().string() + "/stdout' 2> '" + out_.path().string() + "/stderr'";
+    const int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+
+  std::set<std::string> FilesInFolder() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  TempDir dir_;
+  TempDir out_;
+};
+
+const std::set<std::string> kStart = {"good.asc", "bad.asc", "bad.asc.csv", "folder.asc"};
+
+std::set<std::string> With(std::set<std::string> names, const std::string& added) {
+  names.insert(added);
+  return names;
+}
+
+TEST_P(CliTest, ExitsReportsAndLeavesItsFiles) {
+  const CliCase& c = GetParam();
+  EXPECT_EQ(RunConverter(c.arguments), c.status);
+  const std::string error_text = ReadFile(out_ / "stderr");
+  if (c.status == 2) {
+    EXPECT_EQ(error_text.substr(0, c.stderr_text.size()), c.stderr_text);
+  } else {
+    EXPECT_EQ(error_text, c.stderr_text);
+  }
+  if (!c.stdout_text.empty()) {
+    EXPECT_EQ(ReadFile(out_ / "stdout"), c.stdout_text);
+  }
+  EXPECT_EQ(FilesInFolder(), c.files_after);
+  for (const auto& [file, bytes] : c.contents) EXPECT_EQ(ReadFile(dir_ / file), bytes) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliTest,
+    ::testing::Values(
+        CliCase{"OneFile", {"good.asc"}, 0, "", "", With(kStart, "good.asc.csv"), {{"good.asc.csv", kGoodCsv}}},
+        CliCase{"SeveralFilesWithOneBad",
+                {"bad.asc", "good.asc"},
+                1,
+                "bad.asc:2: Invalid input (code 106)\n",
+                "",
+                With(kStart, "good.asc.csv"),
+                {{"good.asc.csv", kGoodCsv}, {"bad.asc.csv", "an earlier result"}}},
+        CliCase{"Stdout", {"--stdout", "good.asc"}, 0, "", kGoodCsv, kStart, {}},
+        CliCase{"DecimalComma",
+                {"--decimal-comma", "--stdout", "good.asc"},
+                0,
+                "",
+                "P1      ; 123; 45; 30;     105,234;  1,500;  90; 12; 10\r\n"
+                "P2      ; 200;  0;  5;      12,000;  0,000;  89; 59; 59\r\n",
+                kStart,
+                {}},
+        CliCase{"MissingFile", {"missing.asc"}, 1, "missing.asc: Unable to open file \"missing.asc\"\n", "", kStart, {}},
+        CliCase{"Directory", {"folder.asc"}, 1, "folder.asc: Unable to open file \"folder.asc\"\n", "", kStart, {}},
+        CliCase{"NoArguments", {}, 2, "kelvaro-convert: no source file given\n", "", kStart, {}},
+        CliCase{"UnknownOption", {"--fast", "good.asc"}, 2, "kelvaro-convert: unknown option '--fast'\n", "", kStart, {}},
+        CliCase{"StdoutWithTwoFiles", {"--stdout", "good.asc", "bad.asc"}, 2,
+                "kelvaro-convert: --stdout takes one source file\n", "", kStart, {}},
+        CliCase{"Version", {"--version"}, 0, "", "kelvaro-convert 5.2\n", kStart, {}}),
+    [](const auto& test_info) { return std::string(test_info.param.name); });
+
+TEST(CliReadOnlyTest, AReadOnlyResultFolderFailsAndWritesNothing) {
+  TempDir dir;
+  TempDir out;
+  std::filesystem::create_directory(dir / "ro");
+  WriteFile(dir / "ro/st1.asc", kGood);
+  if (!kelvaro::testing::MakeReadOnly(dir / "ro")) GTEST_SKIP() << "cannot make a read-only folder here";
+  const std::string command = "'" KELVARO_CONVERT "' '" + (dir / "ro/st1.asc") + "' 2> '" + (out / "stderr") + "'";
+  const int raw = std::system(command.c_str());
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  EXPECT_EQ(ReadFile(out / "stderr"), dir / "ro/st1.asc" + ": Unable to create file \"" + (dir / "ro/st1.asc.csv") + "\"\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "ro"), std::filesystem::directory_iterator()), 1);
+}
+
+}  // namespace
