@@ -1,10 +1,244 @@
 #include "app/main_window.h"
 
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QUrl>
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "app/busy_cursor.h"
+#include "app/error_report.h"
+#include "app/file_name_edit.h"
+#include "app/fixed_font.h"
+#include "app/pane_view.h"
+#include "convert/csv_step.h"
+#include "convert/normalize_step.h"
+#include "convert/pane_text.h"
+
 namespace kelvaro {
 
-TfMain::TfMain(QWidget* parent) : QWidget(parent) {
+namespace {
+
+constexpr int kClientWidth = 724;
+constexpr int kClientHeight = 637;
+constexpr int kExitButtonPixelSize = 13;
+
+template <typename Widget>
+Widget* Place(Widget* widget, int left, int top, int width, int height) {
+  widget->setGeometry(left, top, width, height);
+  return widget;
+}
+
+QPushButton* StepButton(QWidget* parent, const QString& text, bool enabled) {
+  auto* button = new QPushButton(text, parent);
+  button->setAutoDefault(false);
+  button->setEnabled(enabled);
+  return button;
+}
+
+// The local file a drag carries, or an empty string.
+QString DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) return QString();
+  const QList<QUrl> urls = data->urls();
+  if (urls.isEmpty() || !urls.front().isLocalFile()) return QString();
+  return QDir::toNativeSeparators(urls.front().toLocalFile());
+}
+
+std::string ToStd(const QString& text) { return text.toUtf8().toStdString(); }
+
+// Runs `step` on the pane's bytes and shows the outcome in the pane, also
+// when the step fails part way (the pane then shows what it got so far).
+template <typename Step>
+void RunOnPane(PaneView& pane, Step step) {
+  PaneText bytes = pane.paneText();
+  try {
+    step(bytes);
+  } catch (...) {
+    pane.setPaneText(std::move(bytes));
+    throw;
+  }
+  pane.setPaneText(std::move(bytes));
+}
+
+}  // namespace
+
+TfMain::TfMain(QWidget* parent) : TfMain(std::unique_ptr<Workspace>(), parent) {
+  try {
+    work_ = Workspace::CreatePrivate();
+  } catch (const std::exception& e) {
+    // The window still opens; the first step that needs the folder says why it is missing.
+    work_error_ = QString::fromLocal8Bit(e.what());
+  }
+}
+
+TfMain::TfMain(std::unique_ptr<Workspace> work, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      work_(std::move(work)) {
   setWindowTitle(QStringLiteral("Kelvaro, v 5.2 -- Обработка файла *.asc в файл *.asc.csv"));
-  setFixedSize(724, 637);
+  setFixedSize(kClientWidth, kClientHeight);
+  setAcceptDrops(true);
+
+  createLabels();
+  createFileNameEdits();
+  createStepButtons();
+  createPanes();
+  createExitButton();
+  arrangeTabOrder();
+  connectSteps();
+  centreOnScreen();
+}
+
+TfMain::~TfMain() = default;
+
+void TfMain::createLabels() {
+  Label1 = Place(new QLabel(QStringLiteral("Найти файл *.asc :"), this), 2, 2, 96, 13);
+  Label2 = Place(new QLabel(QStringLiteral("Имя файла *.asc.csv, подготовленного для Exel, и путь к папке в которую он "
+                                           "будет сохранен:"),
+                            this),
+                 16, 576, 486, 13);
+  Label3 = Place(new QLabel(QStringLiteral("v 5.2 — Kelvaro: *.asc → *.asc.csv"), this), 2, 624, 246, 13);
+}
+
+void TfMain::createFileNameEdits() {
+  FileNameEdit1 = Place(new FileNameEdit(this), 2, 16, 576, 21);
+  FileNameEdit2 = Place(new FileNameEdit(this), 16, 592, 680, 21);
+  // Only the program writes the result path.
+  FileNameEdit2->setEnabled(false);
+  Label1->setBuddy(FileNameEdit1);
+  Label2->setBuddy(FileNameEdit2);
+}
+
+void TfMain::createStepButtons() {
+  Button1 = Place(StepButton(this, QStringLiteral("Читать из файла *.asc"), true), 2, 40, 336, 19);
+  Button3 = Place(StepButton(this, QStringLiteral("Копировать для *.asc.csv"), false), 376, 40, 328, 19);
+  Button2 = Place(StepButton(this, QStringLiteral("Упорядочить файл 00.asc"), true), 2, 552, 328, 19);
+  Button4 = Place(StepButton(this, QStringLiteral("Сохранить в *.asc.csv"), false), 376, 552, 328, 19);
+}
+
+void TfMain::createPanes() {
+  Memo1 = Place(new PaneView(this), 2, 64, 350, 480);
+  Memo2 = Place(new PaneView(this), 374, 64, 350, 480);
+}
+
+void TfMain::createExitButton() {
+  BitBtn1 = Place(new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), this),
+                  640, 2, 75, 25);
+  BitBtn1->setAutoDefault(false);
+  BitBtn1->setFont(FixedPitchFont(kExitButtonPixelSize));
+  connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TfMain::arrangeTabOrder() {
+  const QWidget* const order[] = {Memo1, Memo2, Button1, Button2, Button3, Button4, BitBtn1, FileNameEdit1, FileNameEdit2};
+  for (std::size_t i = 1; i < std::size(order); ++i) {
+    QWidget::setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
+  }
+}
+
+void TfMain::connectSteps() {
+  connect(Button1, &QPushButton::clicked, this, [this] { runGuarded(&TfMain::Button1Click); });
+  connect(Button2, &QPushButton::clicked, this, [this] { runGuarded(&TfMain::Button2Click); });
+  connect(Button3, &QPushButton::clicked, this, [this] { runGuarded(&TfMain::Button3Click); });
+  connect(Button4, &QPushButton::clicked, this, [this] { runGuarded(&TfMain::Button4Click); });
+}
+
+// Centred on the screen; a screen lower than the window keeps the title bar in reach.
+void TfMain::centreOnScreen() {
+  const QRect area = screen()->availableGeometry();
+  QPoint top_left = area.center() - QPoint(width() / 2, height() / 2);
+  top_left.setY(std::max(top_left.y(), area.top()));
+  move(top_left);
+}
+
+void TfMain::Button1Click() {
+  const QString source = FileNameEdit1->text();
+  if (source.isEmpty()) {
+    message(MessageKind::kInformation, QStringLiteral("Необходимо выберать файл *.asc."));
+    FileNameEdit1->setFocus();
+    return;
+  }
+  Memo1->clear();
+  Memo1->setPaneText(LoadPaneText(PathToSystem(ToStd(source))));
+  Button2->setEnabled(true);
+  FileNameEdit2->setText(source + QStringLiteral(".csv"));
+}
+
+void TfMain::Button2Click() {
+  Button1Click();
+  Workspace& work = workspace();
+  RunOnPane(*Memo1, [&work](PaneText& bytes) { NormalizeTable(work, bytes); });
+  Button3->setEnabled(true);
+}
+
+void TfMain::Button3Click() {
+  Button2Click();
+  Workspace& work = workspace();
+  const auto switch_buttons = [this] {
+    Button1->setEnabled(false);
+    Button3->setEnabled(false);
+    Button4->setEnabled(true);
+  };
+  CsvOutcome outcome = CsvOutcome::kDone;
+  RunOnPane(*Memo2, [&](PaneText& bytes) { outcome = ProduceCsvTable(work, bytes, switch_buttons); });
+  if (outcome == CsvOutcome::kNoTableFile) message(MessageKind::kInformation, QString::fromUtf8(kNoTableFileMessage));
+}
+
+void TfMain::Button4Click() {
+  const QString result = FileNameEdit2->text();
+  SavePaneText(Memo2->paneText(), PathToSystem(ToStd(result)));
+  message(MessageKind::kInformation, QStringLiteral("См. в файле") + result);
+  Button1->setEnabled(true);
+}
+
+void TfMain::runGuarded(Step step) {
+  try {
+    const BusyCursor busy;
+    (this->*step)();
+  } catch (...) {
+    message(MessageKind::kCritical, DescribeError(std::current_exception(), sourcePath()));
+  }
+}
+
+void TfMain::message(MessageKind kind, const QString& text) {
+  const CursorPause pause;
+  showMessage(kind, text);
+}
+
+void TfMain::showMessage(MessageKind kind, const QString& text) {
+  const auto icon = kind == MessageKind::kCritical ? QMessageBox::Critical : QMessageBox::Information;
+  QMessageBox box(icon, QStringLiteral("Kelvaro"), text, QMessageBox::Ok, this);
+  box.exec();
+}
+
+Workspace& TfMain::workspace() {
+  if (!work_) {
+    QString reason = QStringLiteral("не удалось создать папку для рабочих файлов");
+    if (!work_error_.isEmpty()) reason += QStringLiteral(" (%1)").arg(work_error_);
+    throw std::runtime_error(ToStd(reason));
+  }
+  return *work_;
+}
+
+std::string TfMain::sourcePath() const { return PathToSystem(ToStd(FileNameEdit1->text())); }
+
+void TfMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TfMain::dropEvent(QDropEvent* event) {
+  const QString path = DroppedFile(event->mimeData());
+  if (path.isEmpty()) return;
+  FileNameEdit1->setText(path);
+  event->acceptProposedAction();
 }
 
 }  // namespace kelvaro

@@ -1,14 +1,85 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
+#include <memory>
+
+#include "convert/workspace.h"
+
+class QLabel;
+class QPushButton;
 
 namespace kelvaro {
 
+class FileNameEdit;
+class PaneView;
+
+enum class MessageKind { kInformation, kCritical };
+
+// The program's one window: two panes, the source and result path fields and
+// the four step buttons, pressed in turn (read, normalize, convert, save).
+// Each step first runs the one before it, so every result is rebuilt from the
+// source file as it is on disk.
 class TfMain : public QWidget {
   Q_OBJECT
 
  public:
+  // The steps keep their work files in a private folder of their own, removed
+  // with the window.
   explicit TfMain(QWidget* parent = nullptr);
+  // The steps keep their work files in `work`; without one, a step that needs
+  // it reports that.
+  explicit TfMain(std::unique_ptr<Workspace> work, QWidget* parent = nullptr);
+  ~TfMain() override;
+
+  QPushButton* BitBtn1;
+  QPushButton* Button1;
+  QPushButton* Button2;
+  QPushButton* Button3;
+  QPushButton* Button4;
+  FileNameEdit* FileNameEdit1;
+  FileNameEdit* FileNameEdit2;
+  QLabel* Label1;
+  QLabel* Label2;
+  QLabel* Label3;
+  PaneView* Memo1;
+  PaneView* Memo2;
+
+  // The steps. They raise their errors; a click runs them through
+  // runGuarded, which reports them.
+  void Button1Click();  // read the source into Memo1
+  void Button2Click();  // read, then normalize Memo1
+  void Button3Click();  // read, normalize, then the CSV table into Memo2
+  void Button4Click();  // save Memo2 as the result file
+
+ protected:
+  // Shows a modal message box with one OK button.
+  virtual void showMessage(MessageKind kind, const QString& text);
+
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  using Step = void (TfMain::*)();
+
+  void createLabels();
+  void createFileNameEdits();
+  void createStepButtons();
+  void createPanes();
+  void createExitButton();
+  void arrangeTabOrder();
+  void connectSteps();
+  void centreOnScreen();
+
+  // Runs a step for a click; whatever it raises is reported, never passed on
+  // to the event loop.
+  void runGuarded(Step step);
+  void message(MessageKind kind, const QString& text);
+  Workspace& workspace();
+  std::string sourcePath() const;
+
+  std::unique_ptr<Workspace> work_;
+  QString work_error_;
 };
 
 }  // namespace kelvaro

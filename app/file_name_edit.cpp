@@ -1,0 +1,64 @@
+#include "app/file_name_edit.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolButton>
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace kelvaro {
+
+namespace {
+
+// No file-type filter: the source may have any extension.
+QString ChooseWithDialog(QWidget* parent, const QString& start_folder) {
+  return QFileDialog::getOpenFileName(parent, QString(), start_folder);
+}
+
+}  // namespace
+
+FileNameEdit::FileNameEdit(QWidget* parent)
+    : QWidget(parent), edit_(new QLineEdit(this)), button_(new QToolButton(this)), chooser_(ChooseWithDialog) {
+  edit_->setMaxLength(std::numeric_limits<int>::max());
+  // A file dropped on the field goes to the window, which sets the path whole.
+  edit_->setAcceptDrops(false);
+
+  button_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+  button_->setFocusPolicy(Qt::NoFocus);
+  connect(button_, &QToolButton::clicked, this, &FileNameEdit::browse);
+
+  setFocusProxy(edit_);
+  setFocusPolicy(edit_->focusPolicy());
+}
+
+QString FileNameEdit::text() const { return edit_->text(); }
+
+void FileNameEdit::setText(const QString& text) { edit_->setText(text); }
+
+void FileNameEdit::setFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
+
+QAbstractButton* FileNameEdit::browseButton() const { return button_; }
+
+void FileNameEdit::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int edit_width = std::max(0, width() - kButtonWidth);
+  edit_->setGeometry(0, 0, edit_width, height());
+  button_->setGeometry(edit_width, 0, kButtonWidth, height());
+}
+
+void FileNameEdit::browse() {
+  const QString chosen = chooser_(window(), startFolder());
+  if (!chosen.isEmpty()) edit_->setText(QDir::toNativeSeparators(chosen));
+}
+
+// The folder of the current path, when there is one.
+QString FileNameEdit::startFolder() const {
+  if (text().isEmpty()) return QString();
+  return QFileInfo(QDir::fromNativeSeparators(text())).absolutePath();
+}
+
+}  // namespace kelvaro

@@ -1,0 +1,118 @@
+// The read step: Button1 loads the source into the left pane and proposes the
+// result path.
+#include <QPushButton>
+#include <QtTest>
+#include <filesystem>
+
+#include "app/file_name_edit.h"
+#include "app/pane_view.h"
+#include "tests/app/window_test_support.h"
+
+using kelvaro::MessageKind;
+using kelvaro::testing::Q;
+using kelvaro::testing::ShownText;
+using kelvaro::testing::WindowFixture;
+
+class WindowReadStepTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void emptyPathAsksForAFile() {
+    WindowFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    f.window.Button2->setEnabled(false);
+    f.window.Memo1->setPaneText("kept\r\n");
+    f.window.Memo2->setFocus();
+
+    f.window.Button1->click();
+
+    QCOMPARE(f.window.messages.size(), 1u);
+    QCOMPARE(f.window.messages[0].kind, MessageKind::kInformation);
+    QCOMPARE(f.window.messages[0].text, QString("Необходимо выберать файл *.asc."));
+    // The message box of a step shows the ordinary cursor, not the busy one.
+    QCOMPARE(f.window.messages[0].cursor, std::optional(Qt::ArrowCursor));
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QVERIFY(f.window.FileNameEdit1->hasFocus());
+    QVERIFY(!f.window.Button2->isEnabled());
+    QCOMPARE(f.window.Memo1->paneText(), std::string("kept\r\n"));
+    QCOMPARE(f.window.FileNameEdit2->text(), QString());
+  }
+
+  void unopenableSourceIsReported_data() {
+    QTest::addColumn<bool>("isFolder");
+    QTest::newRow("missing file") << false;
+    QTest::newRow("folder") << true;
+  }
+
+  void unopenableSourceIsReported() {
+    QFETCH(bool, isFolder);
+    WindowFixture f;
+    const std::string source = f.path("st1.asc");
+    if (isFolder) std::filesystem::create_directory(source);
+    f.window.FileNameEdit1->setText(Q(source));
+    f.window.FileNameEdit2->setText("previous.asc.csv");
+    f.window.Button2->setEnabled(false);
+    f.window.Memo1->setPaneText("old text\r\n");
+
+    f.window.Button1->click();
+
+    QCOMPARE(f.window.messages.size(), 1u);
+    QCOMPARE(f.window.messages[0].kind, MessageKind::kCritical);
+    QCOMPARE(f.window.messages[0].text, Q("Unable to open file \"" + source + "\""));
+    QCOMPARE(f.window.messages[0].cursor, std::nullopt);
+    QCOMPARE(f.window.Memo1->paneText(), std::string());
+    QVERIFY(!f.window.Button2->isEnabled());
+    QCOMPARE(f.window.FileNameEdit2->text(), QString("previous.asc.csv"));
+    QVERIFY(f.window.Button1->isEnabled());
+  }
+
+  void lineBreaksBecomeCrLf_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("pane");
+    QTest::newRow("lf only") << QByteArray("P1 1\nP2 2\n") << QByteArray("P1 1\r\nP2 2\r\n");
+    QTest::newRow("cr only") << QByteArray("P1 1\rP2 2\r") << QByteArray("P1 1\r\nP2 2\r\n");
+    QTest::newRow("cr lf") << QByteArray("P1 1\r\nP2 2\r\n") << QByteArray("P1 1\r\nP2 2\r\n");
+    QTest::newRow("mixed, no final break") << QByteArray("P1\nP2\rP3\r\nP4") << QByteArray("P1\r\nP2\r\nP3\r\nP4");
+    QTest::newRow("empty lines kept") << QByteArray("\n\nP1\n") << QByteArray("\r\n\r\nP1\r\n");
+    QTest::newRow("empty file") << QByteArray() << QByteArray();
+  }
+
+  void lineBreaksBecomeCrLf() {
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, pane);
+    WindowFixture f;
+    const std::string source = f.write("st1.asc", file.toStdString());
+    f.window.FileNameEdit1->setText(Q(source));
+    f.window.Button2->setEnabled(false);
+
+    f.window.Button1->click();
+
+    QVERIFY(f.window.messages.empty());
+    QCOMPARE(f.window.Memo1->paneText(), pane.toStdString());
+    QVERIFY(f.window.Button2->isEnabled());
+    QCOMPARE(f.window.FileNameEdit2->text(), Q(source + ".csv"));
+
+    // A second read leaves everything as the first did.
+    f.window.Button1->click();
+    QCOMPARE(f.window.Memo1->paneText(), pane.toStdString());
+    QCOMPARE(f.window.FileNameEdit2->text(), Q(source + ".csv"));
+  }
+
+  void windows1251SourceKeepsItsBytes() {
+    WindowFixture f;
+    const std::string bytes = "\xD2\xEE\xF7\xEA\xE0 1 2\n\xCF\xF3\xED\xEA\xF2 3 4\n";
+    const std::string source = f.write("Точки.asc", bytes);
+    f.window.FileNameEdit1->setText(Q(source));
+
+    f.window.Button1->click();
+
+    QVERIFY(f.window.messages.empty());
+    QCOMPARE(f.window.Memo1->paneText(), std::string("\xD2\xEE\xF7\xEA\xE0 1 2\r\n\xCF\xF3\xED\xEA\xF2 3 4\r\n"));
+    QCOMPARE(ShownText(*f.window.Memo1), QString("Точка 1 2\nПункт 3 4\n"));
+    QCOMPARE(f.window.FileNameEdit2->text(), Q(source + ".csv"));
+  }
+};
+
+QTEST_MAIN(WindowReadStepTest)
+#include "window_read_step_test.moc"
