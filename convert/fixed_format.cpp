@@ -252,7 +252,7 @@ void AppendFixed(std::string& out, double x, int width, int decimals) {
 
   std::uint64_t n = 0;
   const std::size_t shift = static_cast<std::size_t>(s) + 52 - d;  // k - d, at least 44
-  // Below 2^126 the numerator is too small to reach 1/2 once shift >= 128.
+  // The product stays below 2^126: from shift 128 on it cannot reach 1/2, so N is 0.
   if (shift < 128) {
     const Uint128 numerator = ((Uint128{fm} << 52) + fm) * kPow5[d] + (Uint128{1} << (shift - 1));
     n = static_cast<std::uint64_t>(numerator >> shift);
