@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
@@ -11,6 +13,7 @@
 #include <QStyle>
 #include <QUrl>
 #include <algorithm>
+#include <initializer_list>
 #include <stdexcept>
 #include <utility>
 
@@ -30,11 +33,28 @@ namespace {
 constexpr int kClientWidth = 724;
 constexpr int kClientHeight = 637;
 constexpr int kExitButtonPixelSize = 13;
+constexpr int kSmallestCaptionPixelSize = 8;
 
 template <typename Widget>
 Widget* Place(Widget* widget, int left, int top, int width, int height) {
   widget->setGeometry(left, top, width, height);
   return widget;
+}
+
+// The labels' places are fixed. Where the platform's font is wider than the one
+// the window was laid out with, one smaller size for all of them keeps every
+// caption whole.
+void FitCaptions(std::initializer_list<QLabel*> labels) {
+  QFont font = (*labels.begin())->font();
+  auto all_fit = [&font, &labels] {
+    const QFontMetrics metrics(font);
+    return std::all_of(labels.begin(), labels.end(),
+                       [&metrics](QLabel* label) { return metrics.horizontalAdvance(label->text()) <= label->width(); });
+  };
+  for (int pixel_size = QFontInfo(font).pixelSize(); pixel_size > kSmallestCaptionPixelSize && !all_fit();) {
+    font.setPixelSize(--pixel_size);
+  }
+  for (QLabel* label : labels) label->setFont(font);
 }
 
 QPushButton* StepButton(QWidget* parent, const QString& text, bool enabled) {
@@ -106,6 +126,7 @@ void TfMain::createLabels() {
                             this),
                  16, 576, 486, 13);
   Label3 = Place(new QLabel(QStringLiteral("v 5.2 — Kelvaro: *.asc → *.asc.csv"), this), 2, 624, 246, 13);
+  FitCaptions({Label1, Label2, Label3});
 }
 
 void TfMain::createFileNameEdits() {

@@ -115,6 +115,9 @@ class WindowLayoutTest : public QObject {
     } else {
       QCOMPARE(TextOf(control), text);
     }
+    if (auto* label = qobject_cast<QLabel*>(control)) {  // the whole caption shows
+      QVERIFY(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= geometry.width());
+    }
     QCOMPARE(control->isEnabled(), enabled);
     QCOMPARE(TabChain(fixture.window).indexOf(name), tabPosition);
   }
@@ -155,6 +158,7 @@ class WindowLayoutTest : public QObject {
     }
     QCOMPARE(w.BitBtn1->font().pixelSize(), 13);
     QCOMPARE(QFontInfo(w.BitBtn1->font()).family(), family);
+    QVERIFY(QFontInfo(w.BitBtn1->font()).fixedPitch());
     QVERIFY(!w.BitBtn1->icon().isNull());
   }
 
