@@ -1,0 +1,162 @@
+// The text record layer against a plain reading of the same bytes in memory.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "convert/io_error.h"
+#include "convert/number_text.h"
+#include "convert/text_record_file.h"
+#include "fuzz/byte_source.h"
+#include "fuzz/checks.h"
+#include "fuzz/number_oracle.h"
+#include "fuzz/scratch_folder.h"
+
+namespace kelvaro::fuzz {
+
+namespace {
+
+constexpr char kEndOfInput = 26;
+
+bool IsLineStop(char c) { return c == '\r' || c == '\n' || c == kEndOfInput; }
+
+// The reading rules of the record layer written out the simplest way, over
+// bytes held in memory.
+class PlainReader {
+ public:
+  explicit PlainReader(std::string_view bytes) : bytes_(bytes) {}
+
+  bool AtEnd() const { return pos_ >= bytes_.size() || bytes_[pos_] == kEndOfInput; }
+
+  std::string ReadUpTo(std::size_t limit) {
+    const std::size_t start = pos_;
+    while (pos_ < bytes_.size() && pos_ - start < limit && !IsLineStop(bytes_[pos_])) ++pos_;
+    return std::string(bytes_.substr(start, pos_ - start));
+  }
+
+  void SkipLine() {
+    if (pos_ >= bytes_.size() || bytes_[pos_] == kEndOfInput) return;
+    const char c = bytes_[pos_++];
+    if (c == '\r' && pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
+    if (c == '\r' || c == '\n') return;
+    SkipLine();
+  }
+
+  // The token ReadNumber converts; `at_end` when only blank bytes were left.
+  std::string NextNumberToken(bool& at_end) {
+    at_end = false;
+    if (AtEnd()) return {};
+    while (pos_ < bytes_.size() && IsBlank(bytes_[pos_]) && bytes_[pos_] != kEndOfInput) ++pos_;
+    if (AtEnd()) {
+      at_end = true;
+      return {};
+    }
+    const std::size_t start = pos_;
+    while (pos_ < bytes_.size() && pos_ - start < kMaxTokenLength && !IsBlank(bytes_[pos_])) ++pos_;
+    return std::string(bytes_.substr(start, pos_ - start));
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t pos_ = 0;
+};
+
+enum class Op { kAtEnd, kReadLine, kReadField, kSkipLine, kReadNumber };
+
+const char* NameOf(Op op) {
+  switch (op) {
+    case Op::kAtEnd: return "AtEnd";
+    case Op::kReadLine: return "ReadLine";
+    case Op::kReadField: return "ReadField";
+    case Op::kSkipLine: return "SkipLine";
+    case Op::kReadNumber: return "ReadNumber";
+  }
+  return "?";
+}
+
+struct Step {
+  Op op;
+  std::size_t field_width;  // for ReadField
+};
+
+void CompareLines(const std::string& found, const std::string& expected, const std::string& where) {
+  Require(found == expected, where + " returned " + Printable(found) + ", expected " + Printable(expected));
+}
+
+void RunStep(const Step& step, TextRecordFile& file, PlainReader& plain, const std::string& where) {
+  switch (step.op) {
+    case Op::kAtEnd:
+      Require(file.AtEnd() == plain.AtEnd(), where + " says " + (plain.AtEnd() ? "false" : "true"));
+      return;
+    case Op::kReadLine:
+      CompareLines(file.ReadLine(), plain.ReadUpTo(std::string::npos), where);
+      return;
+    case Op::kReadField: {
+      const std::string field = file.ReadField(step.field_width);
+      Require(field.size() <= step.field_width, where + " returned more than its width");
+      CompareLines(field, plain.ReadUpTo(step.field_width), where);
+      return;
+    }
+    case Op::kSkipLine:
+      file.SkipLine();
+      plain.SkipLine();
+      return;
+    case Op::kReadNumber: {
+      bool at_end = false;
+      const std::string token = plain.NextNumberToken(at_end);
+      double expected = 0.0;
+      const bool number = at_end || ParseNumber(token, expected);
+      if (!at_end) CheckNumberAgainstStrtod(token, number, expected);
+      try {
+        const double value = file.ReadNumber();
+        Require(number, where + " read " + std::to_string(value) + " from " + Printable(token));
+        Require(value == expected && std::signbit(value) == std::signbit(expected),
+                where + " read the wrong value from " + Printable(token));
+      } catch (const IoError& e) {
+        Require(!number, where + " raised " + e.what() + " on " + Printable(token));
+        Require(e.code() == 106, where + " raised code " + std::to_string(e.code()));
+      }
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void CheckTextRecordFile(std::string_view bytes) {
+  ByteSource choices(bytes);
+  // Optionally a first line of spaces long enough that the rest of the file
+  // starts just before the reader's buffer (64 KiB) runs out, so that lines,
+  // CR LF pairs and tokens are split across two refills.
+  const std::uint8_t layout = choices.TakeByte();
+  std::vector<Step> steps(static_cast<std::size_t>(choices.TakeInRange(0, 63)));
+  for (Step& step : steps) {
+    const std::uint8_t kind = choices.TakeByte();
+    step.op = static_cast<Op>(kind % 5);
+    step.field_width = kind / 5 < 40 ? kind / 5 % 12 : std::size_t{1} << 20;
+  }
+  std::string content;
+  if (layout & 1) content.assign(65536 - 1 - (layout >> 1), ' ').push_back('\n');
+  content += choices.Rest();
+
+  const std::string path = ScratchPath("records");
+  WriteScratchFile(path, content);
+  TextRecordFile file(path);
+  file.OpenForReading();
+  PlainReader plain(content);
+
+  std::size_t index = 0;
+  for (const Step& step : steps) {
+    RunStep(step, file, plain, std::string(NameOf(step.op)) + " #" + std::to_string(index++));
+  }
+  // Then every line to the end, as the passes read.
+  while (!plain.AtEnd()) {
+    Require(!file.AtEnd(), "AtEnd before the end, after step #" + std::to_string(index));
+    RunStep({Op::kReadLine, 0}, file, plain, "ReadLine at the end #" + std::to_string(index++));
+    RunStep({Op::kSkipLine, 0}, file, plain, "SkipLine");
+  }
+  Require(file.AtEnd(), "not at the end after the last line");
+  file.Close();
+}
+
+}  // namespace kelvaro::fuzz
