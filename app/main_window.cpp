@@ -159,10 +159,8 @@ void TfMain::createExitButton() {
 }
 
 void TfMain::arrangeTabOrder() {
-  const QWidget* const order[] = {Memo1, Memo2, Button1, Button2, Button3, Button4, BitBtn1, FileNameEdit1, FileNameEdit2};
-  for (std::size_t i = 1; i < std::size(order); ++i) {
-    QWidget::setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
-  }
+  QWidget* const order[] = {Memo1, Memo2, Button1, Button2, Button3, Button4, BitBtn1, FileNameEdit1, FileNameEdit2};
+  for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void TfMain::connectSteps() {

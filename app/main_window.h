@@ -32,18 +32,18 @@ class TfMain : public QWidget {
   explicit TfMain(std::unique_ptr<Workspace> work, QWidget* parent = nullptr);
   ~TfMain() override;
 
-  QPushButton* BitBtn1;
-  QPushButton* Button1;
-  QPushButton* Button2;
-  QPushButton* Button3;
-  QPushButton* Button4;
-  FileNameEdit* FileNameEdit1;
-  FileNameEdit* FileNameEdit2;
-  QLabel* Label1;
-  QLabel* Label2;
-  QLabel* Label3;
-  PaneView* Memo1;
-  PaneView* Memo2;
+  QPushButton* BitBtn1 = nullptr;
+  QPushButton* Button1 = nullptr;
+  QPushButton* Button2 = nullptr;
+  QPushButton* Button3 = nullptr;
+  QPushButton* Button4 = nullptr;
+  FileNameEdit* FileNameEdit1 = nullptr;
+  FileNameEdit* FileNameEdit2 = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label3 = nullptr;
+  PaneView* Memo1 = nullptr;
+  PaneView* Memo2 = nullptr;
 
   // The steps. They raise their errors; a click runs them through
   // runGuarded, which reports them.
