@@ -1,5 +1,6 @@
 #include "convert/csv_step.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -16,7 +17,7 @@ namespace {
 // The name as its eight bytes stand, quoted when it holds a separator or a
 // quote, so that the row keeps its nine columns.
 void WriteName(TextRecordFile& out, std::string_view name) {
-  if (name.find_first_of(";\"") == std::string_view::npos) {
+  if (std::none_of(name.begin(), name.end(), [](char c) { return c == ';' || c == '"'; })) {
     out.WriteText(name, 0);
     return;
   }
@@ -29,15 +30,13 @@ void WriteName(TextRecordFile& out, std::string_view name) {
 }
 
 void WriteCsvTable(TextRecordFile& in, TextRecordFile& out, const std::vector<std::uint32_t>& record_lines) {
-  std::string line;
   std::size_t record = 0;
   while (!in.AtEnd()) {
-    in.ReadLine(line);
-    in.SkipLine();
+    const std::string_view line = in.ReadRecordLine();
     if (IsBlankLine(line)) continue;
     const std::size_t source_line = record < record_lines.size() ? record_lines[record] : 0;
     ++record;
-    const std::string_view name = std::string_view(line).substr(0, kNameWidth);
+    const std::string_view name = line.substr(0, kNameWidth);
     std::size_t pos = name.size();
     const std::array<double, 8> n = ReadEightNumbers(line, pos, source_line);
     WriteName(out, name);

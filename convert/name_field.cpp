@@ -45,8 +45,17 @@ bool IsValidUtf8(std::string_view s) {
 std::string NameField(std::string_view rest_of_reversed_line) {
   // The passes reversed the name's words along with the rest of the line;
   // reversing them once more restores the order they have in the source.
-  const std::string words = ReverseWords(" " + std::string(Trim(rest_of_reversed_line)));
-  std::string name(Trim(words));
+  // A name of one word, the usual kind, stays as it is.
+  const std::string_view trimmed = Trim(rest_of_reversed_line);
+  std::string name;
+  if (trimmed.find(' ') == std::string_view::npos) {
+    name = trimmed;
+  } else {
+    std::string spaced(1, ' ');
+    spaced += trimmed;
+    const std::string words = ReverseWords(spaced);
+    name = Trim(words);
+  }
   if (name.size() > kNameWidth) {
     std::size_t cut = kNameWidth;
     if (IsValidUtf8(name)) {

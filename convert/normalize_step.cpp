@@ -21,10 +21,8 @@ void CloseIfOpen(TextRecordFile& file) {
 
 // Pass 1: every line, with a space before it, so that ReverseWords keeps its first word.
 void PrefixLines(TextRecordFile& in, TextRecordFile& out) {
-  std::string line;
   while (!in.AtEnd()) {
-    in.ReadLine(line);
-    in.SkipLine();
+    const std::string_view line = in.ReadRecordLine();
     out.WriteChar(' ');
     out.WriteText(line, 0);
     out.WriteLineEnd();
@@ -36,17 +34,16 @@ void PrefixLines(TextRecordFile& in, TextRecordFile& out) {
 std::vector<std::uint32_t> ReverseLines(TextRecordFile& in, TextRecordFile& out) {
   std::vector<std::uint32_t> origins;
   std::uint32_t source_line = 0;
-  std::string line;
+  std::string reversed;
   while (!in.AtEnd()) {
-    in.ReadLine(line);
-    in.SkipLine();
+    std::string_view line = in.ReadRecordLine();
     ++source_line;
     while (line == " ") {  // an empty source line; at the end this reads an empty one
-      in.ReadLine(line);
-      in.SkipLine();
+      line = in.ReadRecordLine();
       ++source_line;
     }
-    out.WriteText(ReverseWords(line), 0);
+    ReverseWords(line, reversed);
+    out.WriteText(reversed, 0);
     out.WriteLineEnd();
     origins.push_back(source_line);
   }
@@ -56,16 +53,14 @@ std::vector<std::uint32_t> ReverseLines(TextRecordFile& in, TextRecordFile& out)
 // Pass 3: the normalized table, one record for each reversed line that is not blank.
 void WriteTable(TextRecordFile& in, TextRecordFile& out, const std::vector<std::uint32_t>& origins,
                 std::vector<std::uint32_t>& record_lines) {
-  std::string line;
   for (std::size_t index = 0; !in.AtEnd(); ++index) {
-    in.ReadLine(line);
-    in.SkipLine();
+    const std::string_view line = in.ReadRecordLine();
     if (IsBlankLine(line)) continue;
     const std::size_t source_line = index < origins.size() ? origins[index] : 0;
     std::size_t pos = 0;
     // On a reversed line the numbers come last to first.
     const std::array<double, 8> r = ReadEightNumbers(line, pos, source_line);
-    out.WriteText(NameField(std::string_view(line).substr(pos)), static_cast<int>(kNameWidth));
+    out.WriteText(NameField(line.substr(pos)), static_cast<int>(kNameWidth));
     out.WriteFixed(r[7], 4, 0);
     out.WriteFixed(r[6], 3, 0);
     out.WriteFixed(r[5], 3, 0);
@@ -83,18 +78,26 @@ void WriteTable(TextRecordFile& in, TextRecordFile& out, const std::vector<std::
 
 std::string ReverseWords(std::string_view s) {
   std::string r;
-  r.reserve(s.size() + 1);
+  ReverseWords(s, r);
+  return r;
+}
+
+void ReverseWords(std::string_view s, std::string& r) {
+  // Each space gives itself and the token after it: the result holds every
+  // byte from the first space on.
+  const std::size_t first_space = s.find(' ');
+  r.resize(first_space == std::string_view::npos ? 0 : s.size() - first_space);
+  char* out = r.data();
   std::size_t c = 0;
   for (std::size_t i = s.size(); i >= 1; --i) {
     if (s[i - 1] == ' ') {
-      r.append(s.substr(i, c));
-      r.push_back(' ');
+      for (std::size_t k = 0; k < c; ++k) *out++ = s[i + k];
+      *out++ = ' ';
       c = 0;
     } else {
       ++c;
     }
   }
-  return r;
 }
 
 void NormalizeTable(Workspace& work, Pane& pane) {

@@ -14,6 +14,8 @@ namespace kelvaro {
 // only the space separates: a tab stays inside the token it touches.
 //   " P1 123 45 30" -> "30 45 123 P1 "
 std::string ReverseWords(std::string_view s);
+// The same into `r`, reusing its storage.
+void ReverseWords(std::string_view s, std::string& r);
 
 // The normalize passes. `pane` holds the source text (the left pane after the
 // read step); it is written to the table file, which is then rewritten as the

@@ -5,6 +5,7 @@
 #include <random>
 #include <system_error>
 
+#include "convert/byte_scan.h"
 #include "convert/io_error.h"
 
 namespace kelvaro {
@@ -28,23 +29,36 @@ UniqueFile OpenForReading(const std::string& path) {
 
 // Makes line breaks CR LF chunk by chunk. A CR that ends one chunk may be
 // followed by the LF that opens the next, so it waits in `pending_cr_`.
+// Bytes between breaks that need rewriting are copied as whole runs, so a
+// text that already has CR LF breaks is copied a chunk at a time.
 class CrLfNormalizer {
  public:
   void Append(std::string& out, std::string_view chunk) {
-    for (const char c : chunk) {
-      if (pending_cr_) {
-        pending_cr_ = false;
-        out += "\r\n";
-        if (c == '\n') continue;
-      }
-      if (c == '\r') {
-        pending_cr_ = true;
-      } else if (c == '\n') {
-        out += "\r\n";
-      } else {
-        out.push_back(c);
-      }
+    const char* p = chunk.data();
+    const char* const end = p + chunk.size();
+    if (pending_cr_ && p != end) {
+      pending_cr_ = false;
+      out += "\r\n";
+      if (*p == '\n') ++p;
     }
+    const char* run = p;  // the start of the bytes that pass unchanged
+    for (;;) {
+      p = FindControlByteOf(p, end, '\r', '\n', '\n');
+      if (p == end) break;
+      if (*p == '\r' && p + 1 == end) {
+        out.append(run, p);
+        pending_cr_ = true;
+        return;
+      }
+      if (*p == '\r' && p[1] == '\n') {
+        p += 2;
+        continue;
+      }
+      out.append(run, p);
+      out += "\r\n";
+      run = ++p;
+    }
+    out.append(run, end);
   }
   void Finish(std::string& out) {
     if (pending_cr_) out += "\r\n";

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "convert/byte_scan.h"
 #include "convert/fixed_format.h"
 #include "convert/io_error.h"
 #include "convert/number_text.h"
@@ -20,7 +21,9 @@ constexpr char kEndOfInput = 26;
 constexpr char kCr = 13;
 constexpr char kLf = 10;
 
-bool IsLineStop(char c) { return c == kCr || c == kLf || c == kEndOfInput; }
+const char* FindLineStop(const char* p, const char* end) {
+  return FindControlByteOf(p, end, kCr, kLf, kEndOfInput);
+}
 
 bool ParentFolderExists(const std::string& path) {
   std::error_code ignored;
@@ -61,7 +64,10 @@ void TextRecordFile::OpenForReading() {
   std::FILE* handle = std::fopen(path_.c_str(), "rb");
   if (handle == nullptr) RaiseFromErrno(errno, true);
   std::setvbuf(handle, nullptr, _IONBF, 0);
-  if (!in_) in_ = std::make_unique<char[]>(kBufferSize);
+  if (!in_) {
+    in_ = std::make_unique<char[]>(kBufferSize);
+    in_capacity_ = kBufferSize;
+  }
   handle_ = handle;
   mode_ = Mode::kReading;
 }
@@ -113,16 +119,27 @@ void TextRecordFile::RequireWriting() {
   throw IoError(mode_ == Mode::kClosed ? 103 : 105);
 }
 
-bool TextRecordFile::Fill() {
-  if (in_pos_ < in_len_) return true;
-  in_pos_ = in_len_ = 0;
-  const std::size_t got = std::fread(in_.get(), 1, kBufferSize, handle_);
+bool TextRecordFile::Fill() { return in_pos_ < in_len_ || FillMore(); }
+
+bool TextRecordFile::FillMore() {
+  const std::size_t unread = in_len_ - in_pos_;
+  if (unread == in_capacity_) {
+    auto larger = std::make_unique<char[]>(in_capacity_ * 2);
+    std::memcpy(larger.get(), in_.get() + in_pos_, unread);
+    in_ = std::move(larger);
+    in_capacity_ *= 2;
+  } else if (in_pos_ > 0) {
+    std::memmove(in_.get(), in_.get() + in_pos_, unread);
+  }
+  in_pos_ = 0;
+  in_len_ = unread;
+  const std::size_t got = std::fread(in_.get() + unread, 1, in_capacity_ - unread, handle_);
   if (got == 0 && std::ferror(handle_)) {
     const int error_number = errno;
     std::clearerr(handle_);
     RaiseFromErrno(error_number, false);
   }
-  in_len_ = got;
+  in_len_ += got;
   return got > 0;
 }
 
@@ -136,8 +153,7 @@ void TextRecordFile::ReadUpToLineEnd(std::string& line, std::size_t limit) {
   while (line.size() < limit && Fill()) {
     const char* begin = in_.get() + in_pos_;
     const std::size_t available = std::min(in_len_ - in_pos_, limit - line.size());
-    std::size_t n = 0;
-    while (n < available && !IsLineStop(begin[n])) ++n;
+    const std::size_t n = static_cast<std::size_t>(FindLineStop(begin, begin + available) - begin);
     line.append(begin, n);
     in_pos_ += n;
     if (n < available) return;  // stopped at a line end or at 26
@@ -174,6 +190,26 @@ void TextRecordFile::SkipLine() {
       return;
     }
   }
+}
+
+std::string_view TextRecordFile::ReadRecordLine() {
+  RequireReading();
+  std::size_t length = 0;  // bytes after in_pos_ known to hold no line stop
+  for (;;) {
+    const char* line = in_.get() + in_pos_;
+    length = static_cast<std::size_t>(FindLineStop(line + length, in_.get() + in_len_) - line);
+    const std::size_t stop = in_pos_ + length;
+    // A CR needs the byte after it, which may still be in the file.
+    if (stop < in_len_ && (in_[stop] != kCr || stop + 1 < in_len_)) break;
+    if (!FillMore()) break;  // moves the line to the buffer's start
+  }
+  const std::string_view line(in_.get() + in_pos_, length);
+  in_pos_ += length;
+  if (in_pos_ < in_len_ && in_[in_pos_] != kEndOfInput) {
+    const bool cr = in_[in_pos_++] == kCr;
+    if (cr && in_pos_ < in_len_ && in_[in_pos_] == kLf) ++in_pos_;
+  }
+  return line;
 }
 
 double TextRecordFile::ReadNumber() {

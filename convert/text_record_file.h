@@ -43,6 +43,9 @@ class TextRecordFile {
   void ReadLine(std::string& line);
   // As ReadLine, but at most n bytes.
   std::string ReadField(std::size_t n);
+  // As ReadLine followed by SkipLine, without copying: the view points into
+  // the file's buffer and stays valid until the next reading operation.
+  std::string_view ReadRecordLine();
   // Consumes up to and including the next LF, CR or CR LF; stops before a 26.
   void SkipLine();
   // Skips all blank bytes, line ends included, and converts the next token.
@@ -62,6 +65,9 @@ class TextRecordFile {
   void RequireWriting();
   // Makes at least one unread byte available; false at the end of the file.
   bool Fill();
+  // Reads more bytes after the unread ones, which move to the buffer's start
+  // (the buffer grows when they fill it); false at the end of the file.
+  bool FillMore();
   // Reads bytes up to the next line end into `line`, at most `limit` of them.
   void ReadUpToLineEnd(std::string& line, std::size_t limit);
   void FlushIfFull();
@@ -73,6 +79,7 @@ class TextRecordFile {
   Mode mode_ = Mode::kClosed;
   std::FILE* handle_ = nullptr;
   std::unique_ptr<char[]> in_;
+  std::size_t in_capacity_ = 0;
   std::size_t in_pos_ = 0;
   std::size_t in_len_ = 0;
   std::string out_;
