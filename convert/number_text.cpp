@@ -1,6 +1,7 @@
 #include "convert/number_text.h"
 
 #include <charconv>
+#include <cstdint>
 #include <system_error>
 
 namespace kelvaro {
@@ -58,9 +59,41 @@ bool IsBelowOne(std::string_view t) {
   return place + exponent <= 0;
 }
 
+// Reads a number such as "-123.456" from p: a sign, at most 19 digits with an
+// optional point among them and no exponent, the digits forming an integer
+// below 2^53 and so at most 19 of them after the point. Then the integer and
+// the power of ten are both exact doubles and one division rounds their
+// quotient correctly, to the double a full conversion gives. Returns where the
+// number ends, or nullptr when the bytes from p are no such number (they may
+// still be one of the grammar's other forms).
+const char* ScanShortDecimal(const char* p, const char* end, double& value) {
+  static constexpr double kPow10[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+  const bool negative = p != end && *p == '-';
+  if (p != end && (*p == '-' || *p == '+')) ++p;
+  std::uint64_t mantissa = 0;
+  std::size_t digits = 0;
+  std::size_t decimals = 0;
+  for (; p != end && IsDigit(*p); ++p, ++digits) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+  if (p != end && *p == '.') {
+    for (++p; p != end && IsDigit(*p); ++p, ++decimals) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+  }
+  digits += decimals;
+  if (digits == 0 || digits > 19 || mantissa > (std::uint64_t{1} << 53)) return nullptr;
+  const double magnitude = static_cast<double>(mantissa) / kPow10[decimals];
+  value = negative ? -magnitude : magnitude;
+  return p;
+}
+
 }  // namespace
 
 bool ParseNumber(std::string_view token, double& value) {
+  const char* const token_end = token.data() + token.size();
+  double short_value = 0.0;
+  if (ScanShortDecimal(token.data(), token_end, short_value) == token_end) {
+    value = short_value;
+    return true;
+  }
   if (!MatchesGrammar(token)) return false;
   bool negative = false;
   std::string_view digits = token;
@@ -86,6 +119,21 @@ std::string_view NextToken(std::string_view line, std::size_t& pos) {
   const std::size_t start = pos;
   while (pos < line.size() && !IsBlank(line[pos]) && pos - start < kMaxTokenLength) ++pos;
   return line.substr(start, pos - start);
+}
+
+bool NextNumber(std::string_view line, std::size_t& pos, double& value) {
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  const char* p = begin + pos;
+  while (p != end && IsBlank(*p)) ++p;
+  pos = static_cast<std::size_t>(p - begin);
+  const char* const after = ScanShortDecimal(p, end, value);
+  if (after != nullptr && (after == end || IsBlank(*after))) {
+    pos = static_cast<std::size_t>(after - begin);
+    return true;
+  }
+  const std::string_view token = NextToken(line, pos);
+  return !token.empty() && ParseNumber(token, value);
 }
 
 }  // namespace kelvaro

@@ -25,4 +25,10 @@ bool ParseNumber(std::string_view token, double& value);
 // Returns an empty view when the line has no token left. Advances `pos` past it.
 std::string_view NextToken(std::string_view line, std::size_t& pos);
 
+// The next token of a line that holds no line end, converted as ParseNumber
+// converts it: NextToken and ParseNumber in one pass over the usual short
+// numbers. False when the line has no token left or the token is no number;
+// `value` is then unspecified.
+bool NextNumber(std::string_view line, std::size_t& pos, double& value);
+
 }  // namespace kelvaro

@@ -12,8 +12,7 @@ bool IsBlankLine(std::string_view line) { return std::all_of(line.begin(), line.
 std::array<double, 8> ReadEightNumbers(std::string_view line, std::size_t& pos, std::size_t source_line) {
   std::array<double, 8> numbers{};
   for (double& number : numbers) {
-    const std::string_view token = NextToken(line, pos);
-    if (token.empty() || !ParseNumber(token, number)) {
+    if (!NextNumber(line, pos, number)) {
       IoError error(106);
       error.set_line(source_line);
       throw error;
