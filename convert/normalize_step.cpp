@@ -133,7 +133,7 @@ void NormalizeTable(Workspace& work, Pane& pane) {
                    table.Close();
                    reversed.Erase();
                    prefixed.Erase();
-                   pane.LoadFrom(table.path());
+                   pane.LoadFromWorkFile(table.path());
                  });
 }
 

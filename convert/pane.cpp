@@ -1,16 +1,55 @@
 #include "convert/pane.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
+#include "convert/byte_scan.h"
 #include "convert/io_error.h"
 
 namespace kelvaro {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 bool WriteAll(std::FILE* out, std::string_view bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// Whether the file can be read and every CR in it is followed by LF and every
+// LF preceded by CR, so that loading it into a pane would change nothing.
+bool HasOnlyCrLfLineBreaks(const std::string& path) {
+  std::error_code ignored;
+  if (!fs::is_regular_file(path, ignored)) return false;
+  const std::unique_ptr<std::FILE, FileCloser> in(std::fopen(path.c_str(), "rb"));
+  if (!in) return false;
+  std::string chunk(1 << 16, '\0');
+  bool after_cr = false;  // the previous chunk ended in CR
+  for (;;) {
+    const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), in.get());
+    if (got == 0) return !after_cr && !std::ferror(in.get());
+    const char* p = chunk.data();
+    const char* const end = p + got;
+    if (after_cr && *p++ != '\n') return false;
+    after_cr = false;
+    for (;;) {
+      p = FindControlByteOf(p, end, '\r', '\n', '\n');
+      if (p == end) break;
+      if (*p == '\n') return false;
+      if (p + 1 == end) {
+        after_cr = true;
+        break;
+      }
+      if (p[1] != '\n') return false;
+      p += 2;
+    }
+  }
 }
 
 }  // namespace
@@ -32,12 +71,22 @@ void FilePane::LoadFrom(const std::string& path) {
   empty_ = false;
 }
 
+void FilePane::LoadFromWorkFile(const std::string& path) {
+  Clear();
+  if (HasOnlyCrLfLineBreaks(path)) {
+    std::error_code error;
+    fs::create_hard_link(path, backing_path_, error);
+    if (!error) {
+      empty_ = false;
+      return;
+    }
+  }
+  LoadFrom(path);
+}
+
 bool FilePane::ForEachPiece(const std::function<bool(std::string_view)>& use) const {
   if (empty_) return true;
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  const std::unique_ptr<std::FILE, Closer> in(std::fopen(backing_path_.c_str(), "rb"));
+  const std::unique_ptr<std::FILE, FileCloser> in(std::fopen(backing_path_.c_str(), "rb"));
   if (!in) return false;
   std::string chunk(1 << 16, '\0');
   for (;;) {
@@ -48,6 +97,8 @@ bool FilePane::ForEachPiece(const std::function<bool(std::string_view)>& use) co
 }
 
 void FilePane::WriteTo(const std::string& path) const {
+  std::error_code error;
+  if (!empty_ && fs::equivalent(path, backing_path_, error)) return;
   WriteFileInPlace(path, [&](std::FILE* out) {
     return ForEachPiece([out](std::string_view piece) { return WriteAll(out, piece); });
   });

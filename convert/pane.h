@@ -20,6 +20,10 @@ class Pane {
   // Loads the whole file with every line break made CR LF. A file that cannot
   // be opened or read raises FileOpenError naming the path.
   virtual void LoadFrom(const std::string& path) = 0;
+  // As LoadFrom, for a work file of the steps that is deleted afterwards and
+  // not written again while the pane holds its text: a pane kept in a file
+  // may then share the work file's storage instead of copying it.
+  virtual void LoadFromWorkFile(const std::string& path) { LoadFrom(path); }
   // Writes the text unchanged to `path`, created or truncated. A file that
   // cannot be written raises FileCreateError naming the path.
   virtual void WriteTo(const std::string& path) const = 0;
@@ -53,6 +57,10 @@ class FilePane final : public Pane {
 
   void Clear() override;
   void LoadFrom(const std::string& path) override;
+  // A work file whose line breaks are all CR LF already becomes a second name
+  // of the pane's file, which keeps the text when the work file is deleted.
+  void LoadFromWorkFile(const std::string& path) override;
+  // A path that names the pane's own file already holds the text.
   void WriteTo(const std::string& path) const override;
   void SaveTo(const std::string& path) const override;
 

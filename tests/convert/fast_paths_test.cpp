@@ -1,0 +1,147 @@
+// The conversion's fast paths against the plain operations they stand for, on
+// random inputs built to hit buffer edges, line breaks of every kind and the
+// limits of the short number form.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "convert/number_text.h"
+#include "convert/pane.h"
+#include "convert/pane_text.h"
+#include "convert/text_record_file.h"
+#include "tests/support/test_files.h"
+
+namespace kelvaro {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+// Random text rich in what the scanners stop at: CR, LF, tabs and other
+// control bytes, in runs long and short. No 26, which would end the input.
+std::string RandomText(std::mt19937_64& rng, std::size_t size) {
+  static constexpr char kBytes[] = {'\r', '\n', '\t', 0, 31, 32, 'a', '7', '\x80', '\xff'};
+  std::string text;
+  while (text.size() < size) {
+    if (rng() % 4 == 0) {
+      text.push_back(kBytes[rng() % sizeof kBytes]);
+    } else {
+      text.append(rng() % 3 == 0 ? rng() % 200 : rng() % 12, static_cast<char>('A' + rng() % 26));
+    }
+  }
+  return text;
+}
+
+// Line breaks made CR LF one byte at a time.
+std::string ReferenceCrLf(std::string_view bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r') {
+      out += "\r\n";
+      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    } else if (bytes[i] == '\n') {
+      out += "\r\n";
+    } else {
+      out.push_back(bytes[i]);
+    }
+  }
+  return out;
+}
+
+TEST(FastPaths, ReadRecordLineIsReadLineThenSkipLine) {
+  TempDir dir;
+  std::mt19937_64 rng(7);
+  // Sizes around the 64 KiB read buffer, and one line longer than it.
+  for (const std::size_t size : {0ul, 1ul, 65535ul, 65536ul, 65537ul, 300000ul}) {
+    for (int round = 0; round < 3; ++round) {
+      std::string text = RandomText(rng, size);
+      text.resize(size);
+      if (size == 300000 && round == 0) text.replace(1000, 150000, 150000, 'x');
+      if (size > 65536 && round == 1) text.replace(65535, 2, "\r\n");  // CR LF across the first read
+      if (size > 65536 && round == 2) text[size - 100] = 26;
+      WriteFile(dir / "in.txt", text);
+      TextRecordFile plain(dir / "in.txt");
+      TextRecordFile fast(dir / "in.txt");
+      plain.OpenForReading();
+      fast.OpenForReading();
+      for (std::size_t line = 0; !plain.AtEnd(); ++line) {
+        ASSERT_FALSE(fast.AtEnd()) << "size " << size << ", line " << line;
+        const std::string expected = plain.ReadLine();
+        plain.SkipLine();
+        ASSERT_EQ(fast.ReadRecordLine(), expected) << "size " << size << ", line " << line;
+      }
+      EXPECT_TRUE(fast.AtEnd());
+      EXPECT_EQ(fast.ReadRecordLine(), "");
+    }
+  }
+}
+
+TEST(FastPaths, NextNumberIsNextTokenThenParseNumber) {
+  std::mt19937_64 rng(11);
+  static constexpr char kBytes[] = {'0', '1', '5', '9', '.', '-', '+', 'e', 'E', ' ', '\t', ';', 'x'};
+  std::vector<std::string> lines = {
+      "9007199254740992 9007199254740993 1234567890123456789 12345678901234567890",
+      "0.1234567890123456789 .5 5. - + . -0 +0.000 00000000000000000001 1e5 1.5e-3",
+      std::string(300, '7') + " 12",
+  };
+  for (int i = 0; i < 200000; ++i) {
+    std::string line;
+    for (std::size_t n = rng() % 24; n > 0; --n) line.push_back(kBytes[rng() % sizeof kBytes]);
+    lines.push_back(line);
+  }
+  for (const std::string& line : lines) {
+    std::size_t plain_pos = 0;
+    std::size_t fast_pos = 0;
+    for (;;) {
+      const std::string_view token = NextToken(line, plain_pos);
+      double expected = 0.0;
+      const bool plain_ok = !token.empty() && ParseNumber(token, expected);
+      double value = 0.0;
+      const bool fast_ok = NextNumber(line, fast_pos, value);
+      ASSERT_EQ(fast_ok, plain_ok) << "[" << line << "] at " << fast_pos;
+      if (!plain_ok) break;
+      ASSERT_EQ(fast_pos, plain_pos) << "[" << line << "]";
+      ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << "[" << line << "] at " << fast_pos;
+    }
+  }
+}
+
+TEST(FastPaths, LineBreaksBecomeCrLfAcrossReadChunks) {
+  TempDir dir;
+  std::mt19937_64 rng(13);
+  for (int round = 0; round < 20; ++round) {
+    std::string text = RandomText(rng, 70000 + rng() % 70000);
+    text[65535] = '\r';  // a CR that ends the first chunk, its LF (or not) opening the next
+    if (round % 2 == 0) text[65536] = '\n';
+    ASSERT_EQ(WithCrLfLineBreaks(text), ReferenceCrLf(text));
+    WriteFile(dir / "in.txt", text);
+    ASSERT_EQ(LoadPaneText(dir / "in.txt"), ReferenceCrLf(text));
+  }
+}
+
+// The steps load a pane from a work file and delete the file right after.
+TEST(FastPaths, AFilePaneKeepsAWorkFilesTextAfterTheFileIsDeleted) {
+  TempDir dir;
+  std::mt19937_64 rng(17);
+  const std::string crlf = ReferenceCrLf(RandomText(rng, 200000));
+  for (const std::string& text : {crlf, std::string("a\r\nb\nc"), std::string("a\rb\r\n"), crlf + "\r", std::string()}) {
+    WriteFile(dir / "work.txt", text);
+    FilePane pane(dir / "pane");
+    pane.LoadFromWorkFile(dir / "work.txt");
+    // Writing the text over the file the pane came from keeps it.
+    pane.WriteTo(dir / "work.txt");
+    EXPECT_EQ(ReadFile(dir / "work.txt"), ReferenceCrLf(text));
+    std::filesystem::remove(dir / "work.txt");
+    pane.WriteTo(dir / "out.txt");
+    EXPECT_EQ(ReadFile(dir / "out.txt"), ReferenceCrLf(text));
+  }
+}
+
+}  // namespace
+}  // namespace kelvaro
