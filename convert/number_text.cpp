@@ -80,7 +80,8 @@ const char* ScanShortDecimal(const char* p, const char* end, double& value) {
   }
   digits += decimals;
   if (digits == 0 || digits > 19 || mantissa > (std::uint64_t{1} << 53)) return nullptr;
-  const double magnitude = static_cast<double>(mantissa) / kPow10[decimals];
+  const double integer = static_cast<double>(mantissa);
+  const double magnitude = decimals == 0 ? integer : integer / kPow10[decimals];
   value = negative ? -magnitude : magnitude;
   return p;
 }
