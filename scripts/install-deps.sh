@@ -3,6 +3,9 @@
 set -eu
 
 packages="cmake g++ ninja-build libgtest-dev qt6-base-dev fonts-dejavu-core locales"
+# The install checks: the desktop entry and AppStream validators, dpkg-shlibdeps
+# for the package's dependencies, groff for the manual pages.
+packages="$packages desktop-file-utils appstream dpkg-dev groff-base"
 
 missing=""
 for package in $packages; do

@@ -1,0 +1,153 @@
+#!/bin/sh
+# Installs Kelvaro the ways a user would and checks what lands where.
+#   scripts/check-install.sh staged BUILD_DIR   cmake --install into a staging folder
+#   scripts/check-install.sh package BUILD_DIR  cpack -G DEB, then apt-get install it
+# Exits 77 (a skip for CTest) when the package cannot be installed here.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+mode=${1:?"usage: check-install.sh staged|package BUILD_DIR"}
+build=$(cd "${2:?"usage: check-install.sh staged|package BUILD_DIR"}" && pwd)
+skip=77
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+trap 'exit 1' HUP INT TERM
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+need() {
+  command -v "$1" >/dev/null || fail "$1 is missing; scripts/install-deps.sh installs it"
+}
+
+# Every file an install puts under the prefix, and nothing else.
+expected_files() {
+  cat <<'EOF'
+usr/bin/kelvaro
+usr/bin/kelvaro-convert
+usr/share/applications/kelvaro.desktop
+usr/share/icons/hicolor/scalable/apps/kelvaro.svg
+usr/share/man/man1/kelvaro-convert.1.gz
+usr/share/man/man1/kelvaro.1.gz
+usr/share/metainfo/example.kelvaro.kelvaro.metainfo.xml
+EOF
+}
+
+same_files() {  # same_files WHAT LISTING_FILE
+  expected_files >"$work/expected"
+  LC_ALL=C sort "$2" >"$work/actual"
+  diff -u "$work/expected" "$work/actual" || fail "$1 differs from the expected file list"
+}
+
+# The converter in BIN_DIR turns the shipped sample into its expected table.
+converts_sample() {  # converts_sample BIN_DIR
+  "$1/kelvaro-convert" --stdout "$root/samples/station1.asc" >"$work/table.csv" ||
+    fail "$1/kelvaro-convert failed on the sample"
+  cmp "$work/table.csv" "$root/samples/station1.asc.csv" || fail "$1/kelvaro-convert gave a wrong table"
+}
+
+check_staged() {
+  need desktop-file-validate
+  need appstreamcli
+  need groff
+  stage="$work/stage"
+  DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
+  (cd "$stage" && find . -type f -o -type l) | sed 's|^\./||' >"$work/listing"
+  same_files "the staged install" "$work/listing"
+
+  usr="$stage/usr"
+  desktop="$usr/share/applications/kelvaro.desktop"
+  desktop-file-validate "$desktop" || fail "desktop-file-validate"
+  # Also checks that the metainfo's launchable names an installed desktop entry.
+  appstreamcli validate-tree --no-net "$usr" || fail "appstreamcli validate-tree"
+
+  # The window takes no file, so the entry offers none and claims no file type.
+  exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+  [ "$exec_line" = kelvaro ] || fail "Exec=$exec_line, expected the bare program"
+  [ -x "$usr/bin/$exec_line" ] || fail "Exec=$exec_line is not an installed program"
+  ! grep -q '^MimeType=' "$desktop" || fail "the desktop entry claims file types"
+  icon=$(sed -n 's/^Icon=//p' "$desktop")
+  [ -f "$usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "Icon=$icon is not an installed icon"
+
+  # The manual pages render without warnings, and the converter's names every
+  # option that --help lists.
+  for page in "$usr"/share/man/man1/*.1.gz; do
+    warnings=$(gzip -dc "$page" | groff -man -ww -z 2>&1)
+    [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
+  done
+  gzip -dc "$usr/share/man/man1/kelvaro-convert.1.gz" | sed 's/\\-/-/g' >"$work/manual"
+  "$usr/bin/kelvaro-convert" --help | sed -n 's/^  \(--[a-z-]*\).*/\1/p' >"$work/options"
+  [ -s "$work/options" ] || fail "no options found in kelvaro-convert --help"
+  while read -r option; do
+    grep -q -e "$option" "$work/manual" || fail "the manual page lacks $option"
+  done <"$work/options"
+
+  converts_sample "$usr/bin"
+  echo "staged install: $(wc -l <"$work/listing") files as expected, validators and manual pages pass"
+}
+
+check_package() {
+  need cpack
+  need dpkg-deb
+  need dpkg-shlibdeps
+  cpack -G DEB -B "$work/package" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; fail "cpack -G DEB"; }
+  set -- "$work"/package/kelvaro_*.deb
+  [ $# -eq 1 ] && [ -f "$1" ] || fail "expected one kelvaro_*.deb, found: $*"
+  deb=$1
+  dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' >"$work/listing"
+  same_files "the package" "$work/listing"
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for library in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
+    case ", $depends" in
+      *", $library "* | *", $library,"*) ;;
+      *) fail "Depends lacks $library: $depends" ;;
+    esac
+  done
+
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "SKIPPED: the package was built and checked, but installing it needs root (CI runs as root)"
+    exit "$skip"
+  fi
+  command -v apt-get >/dev/null || { echo "SKIPPED: no apt-get to install the package with"; exit "$skip"; }
+
+  # One install check at a time on this machine: they share the system's kelvaro.
+  exec 9>/run/lock/kelvaro-check-install.lock
+  flock 9
+  if dpkg-query -W -f='${Status}' kelvaro 2>/dev/null | grep -q "ok installed"; then
+    echo "SKIPPED: a kelvaro package is already installed; 'apt-get remove kelvaro' lets this check run"
+    exit "$skip"
+  fi
+  # Whatever happens from here, the system is left without the package.
+  trap 'apt-get remove -y -q kelvaro >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+  trap 'exit 1' HUP INT TERM
+  chmod 755 "$work" "$work/package"  # apt's download user reads the file from here
+  (cd "$work/package" && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+    -o DPkg::Lock::Timeout=300 ./kelvaro_*.deb) >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log" >&2; fail "apt-get install ./kelvaro_*.deb"; }
+
+  [ "$(command -v kelvaro-convert)" = /usr/bin/kelvaro-convert ] ||
+    fail "kelvaro-convert on PATH is $(command -v kelvaro-convert), not /usr/bin/kelvaro-convert"
+  version=$(/usr/bin/kelvaro-convert --version) || fail "/usr/bin/kelvaro-convert --version"
+  [ "$version" = "$("$build/cli/kelvaro-convert" --version)" ] || fail "installed version: $version"
+  converts_sample /usr/bin
+  # The window starts with the libraries the package depends on, and keeps running.
+  status=0
+  QT_QPA_PLATFORM=offscreen timeout 3 /usr/bin/kelvaro >"$work/window.log" 2>&1 || status=$?
+  [ "$status" -eq 124 ] || { cat "$work/window.log" >&2; fail "/usr/bin/kelvaro ended with status $status"; }
+
+  DEBIAN_FRONTEND=noninteractive apt-get remove -y -q -o DPkg::Lock::Timeout=300 kelvaro >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log" >&2; fail "apt-get remove kelvaro"; }
+  [ ! -e /usr/bin/kelvaro-convert ] || fail "/usr/bin/kelvaro-convert is left after removing the package"
+  trap 'rm -rf "$work"' EXIT
+  echo "package: $(basename "$deb") installs with apt-get, runs as $version from /usr/bin, and is removed"
+  echo "Depends: $depends"
+}
+
+case "$mode" in
+  staged) check_staged ;;
+  package) check_package ;;
+  *) fail "unknown mode '$mode': staged or package" ;;
+esac
