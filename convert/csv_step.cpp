@@ -29,7 +29,7 @@ void WriteName(TextRecordFile& out, std::string_view name) {
   out.WriteChar('"');
 }
 
-void WriteCsvTable(TextRecordFile& in, TextRecordFile& out, const std::vector<std::uint32_t>& record_lines) {
+void WriteCsvTable(TextRecordFile& in, TextRecordFile& out, const LineNumbers& record_lines) {
   std::size_t record = 0;
   while (!in.AtEnd()) {
     const std::string_view line = in.ReadRecordLine();

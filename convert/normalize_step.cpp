@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "convert/clean_up.h"
 #include "convert/name_field.h"
@@ -31,8 +30,8 @@ void PrefixLines(TextRecordFile& in, TextRecordFile& out) {
 
 // Pass 2: drops empty source lines and reverses the words of every other one.
 // Returns, for each line written, the source line it came from.
-std::vector<std::uint32_t> ReverseLines(TextRecordFile& in, TextRecordFile& out) {
-  std::vector<std::uint32_t> origins;
+LineNumbers ReverseLines(TextRecordFile& in, TextRecordFile& out) {
+  LineNumbers origins;
   std::uint32_t source_line = 0;
   std::string reversed;
   while (!in.AtEnd()) {
@@ -51,8 +50,7 @@ std::vector<std::uint32_t> ReverseLines(TextRecordFile& in, TextRecordFile& out)
 }
 
 // Pass 3: the normalized table, one record for each reversed line that is not blank.
-void WriteTable(TextRecordFile& in, TextRecordFile& out, const std::vector<std::uint32_t>& origins,
-                std::vector<std::uint32_t>& record_lines) {
+void WriteTable(TextRecordFile& in, TextRecordFile& out, const LineNumbers& origins, LineNumbers& record_lines) {
   for (std::size_t index = 0; !in.AtEnd(); ++index) {
     const std::string_view line = in.ReadRecordLine();
     if (IsBlankLine(line)) continue;
@@ -104,7 +102,7 @@ void NormalizeTable(Workspace& work, Pane& pane) {
   TextRecordFile table(work.PathOf(kTableFile));
   TextRecordFile prefixed(work.PathOf(kPrefixedFile));
   TextRecordFile reversed(work.PathOf(kReversedFile));
-  std::vector<std::uint32_t> origins;
+  LineNumbers origins;
   work.record_lines().clear();
 
   RunWithCleanUp(

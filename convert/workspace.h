@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/line_numbers.h"
+
 namespace kelvaro {
 
 // The work files' names: the table file, the prefixed and reversed copies of
@@ -38,15 +40,15 @@ class Workspace {
   std::string PathOf(std::string_view work_file) const;
 
   // 1-based source line numbers, one for each record of the normalized table.
-  std::vector<std::uint32_t>& record_lines() { return record_lines_; }
-  const std::vector<std::uint32_t>& record_lines() const { return record_lines_; }
+  LineNumbers& record_lines() { return record_lines_; }
+  const LineNumbers& record_lines() const { return record_lines_; }
 
  private:
   Workspace(std::filesystem::path folder, bool owned);
 
   std::filesystem::path folder_;
   bool owned_;
-  std::vector<std::uint32_t> record_lines_;
+  LineNumbers record_lines_;
 };
 
 }  // namespace kelvaro

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/line_numbers.h"
 #include "convert/number_text.h"
 #include "convert/pane.h"
 #include "convert/pane_text.h"
@@ -123,6 +124,26 @@ TEST(FastPaths, LineBreaksBecomeCrLfAcrossReadChunks) {
     WriteFile(dir / "in.txt", text);
     ASSERT_EQ(LoadPaneText(dir / "in.txt"), ReferenceCrLf(text));
   }
+}
+
+TEST(FastPaths, LineNumbersGiveBackEveryNumberPushed) {
+  std::mt19937_64 rng(19);
+  std::vector<std::uint32_t> plain;
+  LineNumbers runs;
+  std::uint32_t line = 0;
+  for (int i = 0; i < 100000; ++i) {
+    line += rng() % 50 == 0 ? 1 + static_cast<std::uint32_t>(rng() % 5) : 1;  // an empty line now and then
+    if (rng() % 1000 == 0) line = static_cast<std::uint32_t>(rng() % 10);    // numbers need not rise
+    plain.push_back(line);
+    runs.push_back(line);
+  }
+  ASSERT_EQ(runs.size(), plain.size());
+  for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(runs[i], plain[i]) << "at " << i;
+  EXPECT_EQ(static_cast<std::vector<std::uint32_t>>(runs), plain);
+  runs.clear();
+  EXPECT_TRUE(runs.empty());
+  runs.push_back(5);
+  EXPECT_EQ(runs[0], 5u);
 }
 
 // The steps load a pane from a work file and delete the file right after.
