@@ -8,16 +8,16 @@ install(TARGETS kelvaro-convert RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
 if(KELVARO_BUILD_APP)
   # A window program: no console on Windows, an application bundle on macOS.
-  set_target_properties(kelvaro PROPERTIES WIN32_EXECUTABLE ON MACOSX_BUNDLE ON)
+  set_target_properties(kelvaro PROPERTIES
+    WIN32_EXECUTABLE ON
+    MACOSX_BUNDLE ON
+    MACOSX_BUNDLE_GUI_IDENTIFIER "${KELVARO_APP_ID}"
+    MACOSX_BUNDLE_BUNDLE_NAME "Kelvaro"
+    MACOSX_BUNDLE_BUNDLE_VERSION "${PROJECT_VERSION}"
+    MACOSX_BUNDLE_SHORT_VERSION_STRING "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
   install(TARGETS kelvaro
     RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
     BUNDLE DESTINATION .)
-  if(MSVC)
-    # Paths travel through the program as UTF-8 and reach fopen and
-    # std::filesystem as narrow strings; this makes Windows read them as UTF-8.
-    target_sources(kelvaro PRIVATE "${KELVARO_PACKAGING_DIR}/windows/utf8.manifest")
-    target_sources(kelvaro-convert PRIVATE "${KELVARO_PACKAGING_DIR}/windows/utf8.manifest")
-  endif()
 endif()
 
 # The freedesktop.org menu entry, icon and software-centre data.
@@ -33,7 +33,8 @@ if(UNIX AND NOT APPLE)
 endif()
 
 if(UNIX)
-  # Manual pages carry the version, and Debian wants them compressed.
+  # Manual pages carry the version, and Debian wants them compressed. Made
+  # while configuring, so that installing needs nothing built but the programs.
   set(manual_pages kelvaro-convert.1)
   if(KELVARO_BUILD_APP)
     list(APPEND manual_pages kelvaro.1)
@@ -44,17 +45,12 @@ if(UNIX)
     set(configured "${PROJECT_BINARY_DIR}/packaging/${page}")
     configure_file("${KELVARO_PACKAGING_DIR}/${page}" "${configured}" @ONLY)
     if(KELVARO_GZIP)
-      add_custom_command(OUTPUT "${configured}.gz"
-        COMMAND "${KELVARO_GZIP}" -9 -n -k -f "${configured}"
-        DEPENDS "${configured}"
-        COMMENT "Compressing the manual page ${page}"
-        VERBATIM)
+      execute_process(COMMAND "${KELVARO_GZIP}" -9 -n -k -f "${configured}" COMMAND_ERROR_IS_FATAL ANY)
       list(APPEND manual_outputs "${configured}.gz")
     else()
       list(APPEND manual_outputs "${configured}")
     endif()
   endforeach()
-  add_custom_target(kelvaro_manual_pages ALL DEPENDS ${manual_outputs})
   install(FILES ${manual_outputs} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 endif()
 
