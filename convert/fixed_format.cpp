@@ -167,34 +167,43 @@ void Emit(std::string& out, bool negative, std::string_view integer_digits,
   }
 }
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // Writes the last `count` digits of v, leading zeros included, before `end`,
 // two at a time; returns where they start.
-char* WriteDigitsBefore(char* end, std::uint64_t v, std::size_t count) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
+char* WriteDigitsBefore(char* end, std::uint32_t v, std::size_t count) {
   for (; count >= 2; count -= 2, v /= 100) {
     end -= 2;
-    std::memcpy(end, kPairs + 2 * (v % 100), 2);
+    std::memcpy(end, kDigitPairs + 2 * (v % 100), 2);
   }
   if (count == 1) *--end = static_cast<char>('0' + v % 10);
   return end;
 }
 
-std::size_t DigitCount(std::uint64_t v) {
-  std::size_t count = 1;
-  for (; v >= 100; v /= 100) count += 2;
-  return v >= 10 ? count + 1 : count;
+// Writes the digits of v without leading zeros before `end`; returns where they start.
+char* WriteIntegerBefore(char* end, std::uint64_t v) {
+  for (; v >= 100; v /= 100) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * (v % 100), 2);
+  }
+  if (v >= 10) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * v, 2);
+  } else {
+    *--end = static_cast<char>('0' + v);
+  }
+  return end;
 }
 
 // Formats the whole field, padding included, right to left in a buffer of its
 // own and appends it at once: the path of every measurement value.
 void EmitSmall(std::string& out, bool negative, std::uint64_t integer, std::uint32_t fraction,
                std::size_t decimals, std::size_t width) {
-  constexpr std::size_t kLongest = 1 + 20 + 1 + kFastMaxDecimals;  // sign, digits, point, decimals
-  char text[kLongest + 32];
-  if (decimals > kFastMaxDecimals || width > sizeof text) {
+  constexpr std::size_t kMaxWidth = 48;
+  if (decimals > kFastMaxDecimals || width > kMaxWidth) {
     // Rare: an integral value asked for many decimals, or a very wide field.
     char integer_text[24];
     const auto integer_end = std::to_chars(integer_text, integer_text + sizeof integer_text, integer).ptr;
@@ -203,12 +212,22 @@ void EmitSmall(std::string& out, bool negative, std::uint64_t integer, std::uint
          fraction_text, decimals, width);
     return;
   }
+  // Room for the widest field and for the eight-byte stores of the padding.
+  char text[kMaxWidth + 8];
   char* const end = text + sizeof text;
-  char* p = WriteDigitsBefore(end, fraction, decimals);
-  if (decimals > 0) *--p = '.';
-  p = WriteDigitsBefore(p, integer, DigitCount(integer));
+  char* p = end;
+  if (decimals > 0) {
+    p = WriteDigitsBefore(p, fraction, decimals);
+    *--p = '.';
+  }
+  p = WriteIntegerBefore(p, integer);
   if (negative) *--p = '-';
-  while (end - p < static_cast<std::ptrdiff_t>(width)) *--p = ' ';
+  const auto length = static_cast<std::size_t>(end - p);
+  if (length < width) {
+    const char* const start = end - width;
+    for (char* q = p; q > start; q -= 8) std::memcpy(q - 8, "        ", 8);
+    p = end - width;
+  }
   out.append(p, static_cast<std::size_t>(end - p));
 }
 
