@@ -16,7 +16,6 @@ namespace kelvaro {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr char kEndOfInput = 26;
 constexpr char kCr = 13;
 constexpr char kLf = 10;
@@ -114,10 +113,7 @@ void TextRecordFile::RequireReading() {
   throw IoError(mode_ == Mode::kClosed ? 103 : 104);
 }
 
-void TextRecordFile::RequireWriting() {
-  if (mode_ == Mode::kWriting) return;
-  throw IoError(mode_ == Mode::kClosed ? 103 : 105);
-}
+void TextRecordFile::RaiseNotWriting() const { throw IoError(mode_ == Mode::kClosed ? 103 : 105); }
 
 bool TextRecordFile::Fill() { return in_pos_ < in_len_ || FillMore(); }
 
@@ -240,10 +236,6 @@ void TextRecordFile::Flush() {
   out_.clear();
 }
 
-void TextRecordFile::FlushIfFull() {
-  if (out_.size() >= kBufferSize) Flush();
-}
-
 void TextRecordFile::WriteText(std::string_view s, int width) {
   RequireWriting();
   if (width > 0 && s.size() < static_cast<std::size_t>(width)) {
@@ -253,22 +245,9 @@ void TextRecordFile::WriteText(std::string_view s, int width) {
   FlushIfFull();
 }
 
-void TextRecordFile::WriteChar(char c) {
-  RequireWriting();
-  out_.push_back(c);
-  FlushIfFull();
-}
-
 void TextRecordFile::WriteFixed(double x, int width, int decimals) {
   RequireWriting();
   AppendFixed(out_, x, width, decimals);
-  FlushIfFull();
-}
-
-void TextRecordFile::WriteLineEnd() {
-  RequireWriting();
-  out_.push_back(kCr);
-  out_.push_back(kLf);
   FlushIfFull();
 }
 

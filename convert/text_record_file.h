@@ -53,16 +53,30 @@ class TextRecordFile {
 
   // Writes s right-aligned in width; never truncates.
   void WriteText(std::string_view s, int width);
-  void WriteChar(char c);
+  void WriteChar(char c) {
+    RequireWriting();
+    out_.push_back(c);
+    FlushIfFull();
+  }
   void WriteFixed(double x, int width, int decimals);
   // Writes CR LF.
-  void WriteLineEnd();
+  void WriteLineEnd() {
+    RequireWriting();
+    out_.append("\r\n", 2);
+    FlushIfFull();
+  }
 
  private:
   enum class Mode { kClosed, kReading, kWriting };
 
+  // Reading and writing go through buffers of this size.
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
   void RequireReading();
-  void RequireWriting();
+  void RequireWriting() {
+    if (mode_ != Mode::kWriting) RaiseNotWriting();
+  }
+  [[noreturn]] void RaiseNotWriting() const;
   // Makes at least one unread byte available; false at the end of the file.
   bool Fill();
   // Reads more bytes after the unread ones, which move to the buffer's start
@@ -70,7 +84,9 @@ class TextRecordFile {
   bool FillMore();
   // Reads bytes up to the next line end into `line`, at most `limit` of them.
   void ReadUpToLineEnd(std::string& line, std::size_t limit);
-  void FlushIfFull();
+  void FlushIfFull() {
+    if (out_.size() >= kBufferSize) Flush();
+  }
   void Flush();
   [[noreturn]] void RaiseFromErrno(int error_number, bool opening) const;
   void CloseHandle() noexcept;
