@@ -10,7 +10,8 @@ void LineNumbers::clear() {
 }
 
 void LineNumbers::push_back(std::uint32_t line) {
-  if (runs_.empty() || line != (*this)[size_ - 1] + 1) runs_.push_back({size_, line});
+  if (runs_.empty() || line != last_ + 1) runs_.push_back({size_, line});
+  last_ = line;
   ++size_;
 }
 

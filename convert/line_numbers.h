@@ -28,6 +28,7 @@ class LineNumbers {
   };
   std::vector<Run> runs_;
   std::size_t size_ = 0;
+  std::uint32_t last_ = 0;  // the number pushed last
 };
 
 }  // namespace kelvaro
