@@ -3,6 +3,7 @@
 // limits of the short number form.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -10,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "convert/fixed_format.h"
 #include "convert/line_numbers.h"
 #include "convert/number_text.h"
 #include "convert/pane.h"
 #include "convert/pane_text.h"
 #include "convert/text_record_file.h"
+#include "exact_decimal.h"
 #include "tests/support/test_files.h"
 
 namespace kelvaro {
@@ -123,6 +126,21 @@ TEST(FastPaths, LineBreaksBecomeCrLfAcrossReadChunks) {
     ASSERT_EQ(WithCrLfLineBreaks(text), ReferenceCrLf(text));
     WriteFile(dir / "in.txt", text);
     ASSERT_EQ(LoadPaneText(dir / "in.txt"), ReferenceCrLf(text));
+  }
+}
+
+// Fields wider than the fixed-point writer's own buffer take its general path;
+// the narrower ones are compared over many millions of values in
+// fixed_format_test.cpp.
+TEST(FastPaths, WideFixedPointFieldsMatchTheReference) {
+  std::mt19937_64 rng(23);
+  for (int i = 0; i < 20000; ++i) {
+    const double x = std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 80) - 70);
+    const int width = 40 + static_cast<int>(rng() % 30);
+    const int decimals = static_cast<int>(rng() % 11);
+    const double signed_x = rng() % 2 == 0 ? x : -x;
+    ASSERT_EQ(FormatFixed(signed_x, width, decimals), test::ReferenceFixed(signed_x, width, decimals))
+        << signed_x << " width " << width << ", " << decimals << " decimals";
   }
 }
 
