@@ -72,13 +72,20 @@ const char* ScanShortDecimal(const char* p, const char* end, double& value) {
   const bool negative = p != end && *p == '-';
   if (p != end && (*p == '-' || *p == '+')) ++p;
   std::uint64_t mantissa = 0;
-  std::size_t digits = 0;
-  std::size_t decimals = 0;
-  for (; p != end && IsDigit(*p); ++p, ++digits) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-  if (p != end && *p == '.') {
-    for (++p; p != end && IsDigit(*p); ++p, ++decimals) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+  const char* const first_digit = p;
+  for (unsigned digit; p != end && (digit = static_cast<unsigned char>(*p) - 0x30u) < 10; ++p) {
+    mantissa = mantissa * 10 + digit;
   }
-  digits += decimals;
+  std::size_t digits = static_cast<std::size_t>(p - first_digit);
+  std::size_t decimals = 0;
+  if (p != end && *p == '.') {
+    const char* const first_decimal = ++p;
+    for (unsigned digit; p != end && (digit = static_cast<unsigned char>(*p) - 0x30u) < 10; ++p) {
+      mantissa = mantissa * 10 + digit;
+    }
+    decimals = static_cast<std::size_t>(p - first_decimal);
+    digits += decimals;
+  }
   if (digits == 0 || digits > 19 || mantissa > (std::uint64_t{1} << 53)) return nullptr;
   const double integer = static_cast<double>(mantissa);
   const double magnitude = decimals == 0 ? integer : integer / kPow10[decimals];
