@@ -8,8 +8,9 @@
 # ../build-bench beside the checkout, or $KELVARO_BENCH_BUILD), generates a
 # deterministic export, checks that both converters write the same table, then
 # times the three alternating ($ROUNDS rounds, default 5) and prints the
-# medians and ratios, the peak memory of kelvaro-convert on RECORDS and on four
-# times RECORDS, and its instruction count under callgrind on 100,000 records.
+# medians (wall clock, and CPU time as user plus system) and their ratios, the
+# peak memory of kelvaro-convert on RECORDS and on four times RECORDS, and its
+# instruction count under callgrind on 100,000 records.
 # Installs mawk, time and valgrind with apt-get when they are missing.
 set -euo pipefail
 
@@ -54,28 +55,40 @@ if ! cmp -s "$export.csv" "$work/awk.csv"; then
   exit 1
 fi
 
-# Wall-clock seconds of one run of "$@", its standard output into file $1.
-seconds() {
+# One run of "$@", its standard output into file $1: prints the wall-clock
+# seconds and the CPU seconds (user plus system), which a busy machine
+# inflates less.
+measure() {
   local output=$1
   shift
   local start=$EPOCHREALTIME
-  "$@" >"$output"
+  /usr/bin/time -f '%U %S' -o "$work/time.txt" "$@" >"$output"
   local end=$EPOCHREALTIME
-  awk "BEGIN { print $end - $start }"
+  awk -v wall="$(awk "BEGIN { print $end - $start }")" '{ printf "%.4f %.2f\n", wall, $1 + $2 }' "$work/time.txt"
 }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ratio() { awk "BEGIN { printf \"%.2f\", $1 / $2 }"; }
 mb() { awk "BEGIN { printf \"%.1f MB\", $1 / 1024 }"; }
 
-cat_times=() convert_times=() awk_times=()
+names=(cat convert awk)
+declare -A wall cpu
 for ((round = 1; round <= rounds; round++)); do
-  cat_times+=("$(seconds /dev/null cat "$export")")
-  convert_times+=("$(seconds /dev/null "$convert" "$export")")
-  awk_times+=("$(seconds "$work/awk.csv" mawk -f "$root/bench/convert.awk" "$export")")
+  for name in "${names[@]}"; do
+    case $name in
+      cat) result=$(measure /dev/null cat "$export") ;;
+      convert) result=$(measure /dev/null "$convert" "$export") ;;
+      awk) result=$(measure "$work/awk.csv" mawk -f "$root/bench/convert.awk" "$export") ;;
+    esac
+    wall[$name]+="${result% *} "
+    cpu[$name]+="${result#* } "
+  done
 done
-cat_median=$(median "${cat_times[@]}")
-convert_median=$(median "${convert_times[@]}")
-awk_median=$(median "${awk_times[@]}")
+for name in "${names[@]}"; do
+  # shellcheck disable=SC2086
+  wall[$name]=$(median ${wall[$name]})
+  # shellcheck disable=SC2086
+  cpu[$name]=$(median ${cpu[$name]})
+done
 
 peak_kib() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }'; }
 convert_peak=$(peak_kib "$convert" "$export")
@@ -92,12 +105,15 @@ instructions=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$conver
 
 echo "kelvaro conversion benchmark, $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
 echo "export: $records records, $(stat -c %s "$export") bytes; medians of $rounds alternating rounds"
-printf '  %-34s %8.3f s\n' "cat (floor)" "$cat_median" \
-  "kelvaro-convert" "$convert_median" \
-  "mawk -f bench/convert.awk" "$awk_median"
-echo "  kelvaro-convert / awk:    $(ratio "$convert_median" "$awk_median")  (target at most 0.33)"
-echo "  kelvaro-convert / cat:    $(ratio "$convert_median" "$cat_median")"
-echo "  awk / cat:                $(ratio "$awk_median" "$cat_median")"
+printf '  %-28s %10s %10s\n' "" "wall" "CPU"
+printf '  %-28s %8.3f s %8.3f s\n' "cat (floor)" "${wall[cat]}" "${cpu[cat]}" \
+  "kelvaro-convert" "${wall[convert]}" "${cpu[convert]}" \
+  "mawk -f bench/convert.awk" "${wall[awk]}" "${cpu[awk]}"
+printf '  %-28s %10s %10s\n' "kelvaro-convert / awk" "$(ratio "${wall[convert]}" "${wall[awk]}")" \
+  "$(ratio "${cpu[convert]}" "${cpu[awk]}")"
+echo "    (target: at most 0.33)"
+printf '  %-28s %10s\n' "kelvaro-convert / cat" "$(ratio "${wall[convert]}" "${wall[cat]}")" \
+  "awk / cat" "$(ratio "${wall[awk]}" "${wall[cat]}")"
 echo "peak memory (maximum resident set size)"
 echo "  kelvaro-convert, $records records:  $(mb "$convert_peak")"
 echo "  kelvaro-convert, $((records * 4)) records:  $(mb "$large_peak")  (target below 64 MB)"
