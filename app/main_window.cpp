@@ -75,10 +75,12 @@ QString DroppedFile(const QMimeData* data) {
 std::string ToStd(const QString& text) { return text.toUtf8().toStdString(); }
 
 // Runs `step` on the pane's bytes and shows the outcome in the pane, also
-// when the step fails part way (the pane then shows what it got so far).
+// when the step fails part way (the pane then shows what it got so far). The
+// bytes are moved out for the while, not copied: a pane may hold a whole
+// season's export.
 template <typename Step>
 void RunOnPane(PaneView& pane, Step step) {
-  PaneText bytes = pane.paneText();
+  PaneText bytes = pane.takePaneText();
   try {
     step(bytes);
   } catch (...) {

@@ -2,6 +2,10 @@
 
 #include <QStringDecoder>
 #include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "convert/name_field.h"
 
 namespace kelvaro {
 
@@ -27,31 +31,56 @@ char16_t Windows1251ToUnicode(unsigned char byte) {
   return static_cast<char16_t>(kCyrillicCapitalA + (byte - 0xC0u));
 }
 
-// The UTF-8 reading of `bytes`, or a null string when they are not valid UTF-8.
-QString DecodeUtf8Strictly(std::string_view bytes) {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+QString DecodeUtf8(std::string_view bytes) {
+  // A byte order mark inside the text is a character like any other.
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   QString text = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  if (decoder.hasError()) return QString();
-  if (text.isNull()) text = QLatin1String("");  // empty but valid
+  if (text.isNull()) text = QLatin1String("");
   return text;
 }
 
-QString WithNewlineBreaks(const QString& text) {
-  QString out;
-  out.reserve(text.size());
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c == u'\r') {
-      out += u'\n';
-      if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+// Rewrites the line breaks of `text` to '\n' in place: the text only shrinks.
+void MakeNewlineBreaks(QString& text) {
+  const qsizetype size = text.size();
+  if (text.indexOf(u'\r') < 0) return;
+  QChar* data = text.data();
+  qsizetype out = 0;
+  for (qsizetype in = 0; in < size; ++in) {
+    if (data[in] == u'\r') {
+      data[out++] = u'\n';
+      if (in + 1 < size && data[in + 1] == u'\n') ++in;
     } else {
-      out += c;
+      data[out++] = data[in];
     }
   }
-  return out;
+  text.truncate(out);
 }
 
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
 }  // namespace
+
+PaneEncoding DetectPaneEncoding(std::string_view bytes) {
+  // Survey exports are nearly all ASCII, which is skipped eight bytes at a
+  // time. No UTF-8 sequence holds an ASCII byte, so the text is valid exactly
+  // when every run of non-ASCII bytes is.
+  const auto* const data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t size = bytes.size();
+  std::size_t i = 0;
+  while (i < size) {
+    while (size - i >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, data + i, 8);
+      if ((word & kHighBits) != 0) break;
+      i += 8;
+    }
+    while (i < size && data[i] < 0x80) ++i;
+    const std::size_t run = i;
+    while (i < size && data[i] >= 0x80) ++i;
+    if (!IsValidUtf8(bytes.substr(run, i - run))) return PaneEncoding::kWindows1251;
+  }
+  return PaneEncoding::kUtf8;
+}
 
 QString DecodeWindows1251(std::string_view bytes) {
   QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
@@ -60,10 +89,22 @@ QString DecodeWindows1251(std::string_view bytes) {
   return text;
 }
 
+QString DecodePaneBytes(std::string_view bytes, PaneEncoding encoding) {
+  return encoding == PaneEncoding::kUtf8 ? DecodeUtf8(bytes) : DecodeWindows1251(bytes);
+}
+
+QString PaneDisplayText(std::string_view bytes, PaneEncoding encoding) {
+  QString text = DecodePaneBytes(bytes, encoding);
+  MakeNewlineBreaks(text);
+  return text;
+}
+
 QString PaneDisplayText(std::string_view bytes) {
-  QString text = DecodeUtf8Strictly(bytes);
-  if (text.isNull()) text = DecodeWindows1251(bytes);
-  return WithNewlineBreaks(text);
+  const PaneEncoding encoding = DetectPaneEncoding(bytes);
+  if (encoding == PaneEncoding::kUtf8 && bytes.starts_with(kUtf8ByteOrderMark)) {
+    bytes.remove_prefix(kUtf8ByteOrderMark.size());
+  }
+  return PaneDisplayText(bytes, encoding);
 }
 
 }  // namespace kelvaro

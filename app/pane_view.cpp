@@ -1,12 +1,10 @@
 #include "app/pane_view.h"
 
-#include <QPalette>
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <utility>
 
 #include "app/fixed_font.h"
-#include "app/pane_decoding.h"
+#include "app/pane_text_area.h"
 
 namespace kelvaro {
 
@@ -14,33 +12,10 @@ namespace {
 
 constexpr int kPanePixelSize = 11;
 
-// The selection keeps its active colours when the pane loses the focus, so a
-// marked record stays visible while the user works elsewhere in the window.
-void KeepSelectionVisible(QWidget& widget) {
-  QPalette palette = widget.palette();
-  for (const auto role : {QPalette::Highlight, QPalette::HighlightedText}) {
-    palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
-  }
-  widget.setPalette(palette);
-}
-
 }  // namespace
 
-PaneView::PaneView(QWidget* parent) : QWidget(parent), view_(new QPlainTextEdit(this)) {
+PaneView::PaneView(QWidget* parent) : QWidget(parent), view_(new PaneTextArea(this)) {
   setFont(FixedPitchFont(kPanePixelSize));
-
-  view_->setReadOnly(true);
-  view_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  view_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  view_->setUndoRedoEnabled(false);
-  view_->setFocusPolicy(Qt::StrongFocus);
-  // Files dropped here go to the window, which takes them as the source path.
-  view_->setAcceptDrops(false);
-  view_->viewport()->setAcceptDrops(false);
-  KeepSelectionVisible(*view_);
-
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
@@ -49,9 +24,25 @@ PaneView::PaneView(QWidget* parent) : QWidget(parent), view_(new QPlainTextEdit(
 
 void PaneView::setPaneText(PaneText bytes) {
   bytes_ = std::move(bytes);
-  view_->setPlainText(PaneDisplayText(bytes_));
+  view_->setBytes(bytes_);
+}
+
+PaneText PaneView::takePaneText() {
+  PaneText bytes = std::move(bytes_);
+  clear();
+  return bytes;
 }
 
 void PaneView::clear() { setPaneText(PaneText()); }
+
+std::size_t PaneView::lineCount() const { return view_->lineCount(); }
+
+QString PaneView::lineText(std::size_t line) const { return view_->lineText(line); }
+
+std::size_t PaneView::firstVisibleLine() const { return view_->firstVisibleLine(); }
+
+QString PaneView::selectedText() const { return view_->selectedText(); }
+
+void PaneView::selectAll() { view_->selectAll(); }
 
 }  // namespace kelvaro

@@ -1,16 +1,20 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
+#include <cstddef>
 
 #include "convert/pane_text.h"
 
-class QPlainTextEdit;
-
 namespace kelvaro {
 
+class PaneTextArea;
+
 // A read-only text pane. It keeps the pane's bytes as they are and only shows
-// them decoded (see PaneDisplayText), so whatever is copied out of it or saved
-// is exactly the bytes the steps produced. Empty bytes show one empty line.
+// them decoded (see PaneDisplayText), so whatever is saved is exactly the bytes
+// the steps produced. Empty bytes show one empty line. Setting the text costs
+// one pass over the bytes however long it is; only the lines in view are ever
+// decoded and drawn.
 class PaneView : public QWidget {
   Q_OBJECT
 
@@ -19,11 +23,20 @@ class PaneView : public QWidget {
 
   void setPaneText(PaneText bytes);
   const PaneText& paneText() const { return bytes_; }
+  // Hands the bytes over and leaves the pane empty.
+  PaneText takePaneText();
   void clear();
+
+  // What the user sees and can take out of the pane.
+  std::size_t lineCount() const;
+  QString lineText(std::size_t line) const;
+  std::size_t firstVisibleLine() const;
+  QString selectedText() const;
+  void selectAll();
 
  private:
   PaneText bytes_;
-  QPlainTextEdit* view_;
+  PaneTextArea* view_;
 };
 
 }  // namespace kelvaro

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The window benchmark: one click on Button3 (read, normalize, convert, both
+# panes painted) against kelvaro-convert on the same file.
+#
+#   bash bench/window/run.sh [RECORDS]        RECORDS defaults to 1000000
+#
+# Builds kelvaro-window-bench, kelvaro-convert and generate-export in Release
+# if needed (in ../build-window-bench beside the checkout, or
+# $KELVARO_WINDOW_BENCH_BUILD), generates the deterministic export, then runs
+# the converter and the window alternating ($ROUNDS rounds, default 3; every
+# window run is a fresh process on the offscreen platform) and prints the
+# medians, their ratio and the window's peak memory against the file's size.
+# $KELVARO_WINDOW_BENCH_BEFORE may name another kelvaro-window-bench, such as
+# one built before a change; it then runs in the same rounds.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${KELVARO_WINDOW_BENCH_BUILD:-$(dirname "$root")/build-window-bench}
+records=${1:-1000000}
+rounds=${ROUNDS:-3}
+before=${KELVARO_WINDOW_BENCH_BEFORE:-}
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  generator=()
+  command -v ninja >/dev/null && generator=(-G Ninja)
+  cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$build" -j2 --target kelvaro-window-bench kelvaro-convert generate-export >/dev/null
+window=$build/bench/window/kelvaro-window-bench
+convert=$build/cli/kelvaro-convert
+generate=$build/bench/generate-export
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kelvaro-window-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export=$work/export.asc
+"$generate" "$records" "$export"
+bytes=$(stat -c %s "$export")
+
+# Wall-clock seconds of one run of "$@".
+seconds() {
+  local start=$EPOCHREALTIME
+  "$@" >/dev/null
+  local end=$EPOCHREALTIME
+  awk "BEGIN { print $end - $start }"
+}
+# One window run: "click_seconds peak_kib base_kib".
+click() {
+  QT_QPA_PLATFORM=offscreen "$1" "$export" 2>/dev/null |
+    awk '{ v[$1] = $2 } END { print v["click_seconds"], v["peak_kib"], v["base_kib"] }'
+}
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+ratio() { awk "BEGIN { printf \"%.2f\", $1 / $2 }"; }
+mb() { awk "BEGIN { printf \"%.1f MB\", $1 / 1024 }"; }
+
+convert_times=() click_times=() peaks=() bases=() before_times=() before_peaks=()
+for ((round = 1; round <= rounds; round++)); do
+  convert_times+=("$(seconds "$convert" "$export")")
+  read -r time peak base < <(click "$window")
+  click_times+=("$time") peaks+=("$peak") bases+=("$base")
+  if [ -n "$before" ]; then
+    read -r time peak base < <(click "$before")
+    before_times+=("$time") before_peaks+=("$peak")
+  fi
+done
+convert_median=$(median "${convert_times[@]}")
+click_median=$(median "${click_times[@]}")
+peak=$(median "${peaks[@]}")
+base=$(median "${bases[@]}")
+
+echo "kelvaro window benchmark, $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
+echo "export: $records records, $bytes bytes; medians of $rounds alternating rounds"
+printf '  %-44s %8.3f s\n' "kelvaro-convert" "$convert_median" \
+  "window: Button3 click, both panes painted" "$click_median"
+echo "  window / kelvaro-convert:  $(ratio "$click_median" "$convert_median")  (target below 2)"
+echo "peak memory of the window process (maximum resident set size)"
+echo "  $(mb "$peak"), $(ratio "$((peak * 1024))" "$bytes") times the file  (target below 5); $(mb "$base") before the click"
+if [ -n "$before" ]; then
+  before_median=$(median "${before_times[@]}")
+  before_peak=$(median "${before_peaks[@]}")
+  echo "$before (same rounds):"
+  printf '  %-44s %8.3f s\n' "window: Button3 click, both panes painted" "$before_median"
+  echo "  window / kelvaro-convert:  $(ratio "$before_median" "$convert_median")"
+  echo "  peak memory $(mb "$before_peak"), $(ratio "$((before_peak * 1024))" "$bytes") times the file"
+fi
