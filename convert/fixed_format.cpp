@@ -198,18 +198,23 @@ char* WriteIntegerBefore(char* end, std::uint64_t v) {
   return end;
 }
 
+// EmitSmall's rare cases: an integral value asked for many decimals, or a very wide field.
+void EmitWide(std::string& out, bool negative, std::uint64_t integer, std::uint32_t fraction,
+              std::size_t decimals, std::size_t width) {
+  char integer_text[24];
+  const auto integer_end = std::to_chars(integer_text, integer_text + sizeof integer_text, integer).ptr;
+  const auto fraction_text = decimals > 0 ? std::to_string(fraction) : std::string();
+  Emit(out, negative, std::string_view(integer_text, static_cast<std::size_t>(integer_end - integer_text)),
+       fraction_text, decimals, width);
+}
+
 // Formats the whole field, padding included, right to left in a buffer of its
 // own and appends it at once: the path of every measurement value.
 void EmitSmall(std::string& out, bool negative, std::uint64_t integer, std::uint32_t fraction,
                std::size_t decimals, std::size_t width) {
   constexpr std::size_t kMaxWidth = 48;
   if (decimals > kFastMaxDecimals || width > kMaxWidth) {
-    // Rare: an integral value asked for many decimals, or a very wide field.
-    char integer_text[24];
-    const auto integer_end = std::to_chars(integer_text, integer_text + sizeof integer_text, integer).ptr;
-    const auto fraction_text = decimals > 0 ? std::to_string(fraction) : std::string();
-    Emit(out, negative, std::string_view(integer_text, static_cast<std::size_t>(integer_end - integer_text)),
-         fraction_text, decimals, width);
+    EmitWide(out, negative, integer, fraction, decimals, width);
     return;
   }
   // Room for the widest field and for the eight-byte stores of the padding.
@@ -279,38 +284,35 @@ void AppendFixed(std::string& out, double x, int width, int decimals) {
     return;
   }
 
+  // Every path but the rare ones below ends in the one EmitSmall call at the
+  // end, which the compiler can then inline.
   const Decomposed v = Decompose(bits);
+  std::uint64_t integer = 0;
+  std::uint64_t n = 0;  // the rounded fraction digits
   if (v.e >= 0) {
     if (v.e > 11) {
       EmitHugeInteger(out, negative, v, d, w);
-    } else {
-      EmitSmall(out, negative, v.m << v.e, 0, d, w);
+      return;
     }
-    return;
-  }
-
-  const int s = -v.e;
-  std::uint64_t integer = s >= 64 ? 0 : v.m >> s;
-  const std::uint64_t fm = s >= 64 ? v.m : v.m & ((std::uint64_t{1} << s) - 1);
-  if (fm == 0) {
-    EmitSmall(out, negative, integer, 0, d, w);
-    return;
-  }
-  if (d > kFastMaxDecimals) {
-    EmitLongFraction(out, negative, integer, fm, s, d, w);
-    return;
-  }
-
-  std::uint64_t n = 0;
-  const std::size_t shift = static_cast<std::size_t>(s) + 52 - d;  // k - d, at least 44
-  // The product stays below 2^126: from shift 128 on it cannot reach 1/2, so N is 0.
-  if (shift < 128) {
-    const Uint128 numerator = ((Uint128{fm} << 52) + fm) * kPow5[d] + (Uint128{1} << (shift - 1));
-    n = static_cast<std::uint64_t>(numerator >> shift);
-  }
-  if (n >= kPow10[d]) {
-    ++integer;
-    n -= kPow10[d];
+    integer = v.m << v.e;
+  } else {
+    const int s = -v.e;
+    integer = s >= 64 ? 0 : v.m >> s;
+    const std::uint64_t fm = s >= 64 ? v.m : v.m & ((std::uint64_t{1} << s) - 1);
+    if (fm != 0 && d > kFastMaxDecimals) {
+      EmitLongFraction(out, negative, integer, fm, s, d, w);
+      return;
+    }
+    const std::size_t shift = static_cast<std::size_t>(s) + 52 - d;  // k - d, at least 44
+    // The product stays below 2^126: from shift 128 on it cannot reach 1/2, so N is 0.
+    if (fm != 0 && shift < 128) {
+      const Uint128 numerator = ((Uint128{fm} << 52) + fm) * kPow5[d] + (Uint128{1} << (shift - 1));
+      n = static_cast<std::uint64_t>(numerator >> shift);
+      if (n >= kPow10[d]) {
+        ++integer;
+        n -= kPow10[d];
+      }
+    }
   }
   EmitSmall(out, negative, integer, static_cast<std::uint32_t>(n), d, w);
 }
