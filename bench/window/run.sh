@@ -50,7 +50,7 @@ click() {
 }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ratio() { awk "BEGIN { printf \"%.2f\", $1 / $2 }"; }
-mb() { awk "BEGIN { printf \"%.1f MB\", $1 / 1024 }"; }
+mb() { awk "BEGIN { printf \"%.1f MiB\", $1 / 1024 }"; }
 
 convert_times=() click_times=() peaks=() bases=() before_times=() before_peaks=()
 for ((round = 1; round <= rounds; round++)); do
