@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "cli/convert_source.h"
 #include "cli/options.h"
 #include "convert/io_error.h"
@@ -57,6 +62,10 @@ int main(int argc, char* argv[]) {
     return kSomeFailed;
   }
 
+#ifdef _WIN32
+  // The table's CR LF must reach standard output as it stands, not as CR CR LF.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   int status = kAllConverted;
   for (const std::string& source : options.sources) {
     try {
