@@ -13,7 +13,8 @@ namespace kelvaro {
 // A read-only view of a pane's bytes that lays out and decodes only the lines
 // it draws, so a pane of a million records shows as fast as one of ten. One
 // line per text line, no wrapping, both scroll bars; the font is taken to be
-// fixed-pitch, so a column's place is its number times the advance width.
+// fixed-pitch, so a column's place is its number times the advance width (a
+// glyph borrowed from another font, as for CJK text, would not line up).
 // The user selects with the mouse (drag, Shift+click, double-click for a
 // word) or the keyboard (Shift with the moving keys, Ctrl+A) and copies the
 // selection as shown with Ctrl+C. The selection stays visible without focus.

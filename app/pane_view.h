@@ -27,7 +27,8 @@ class PaneView : public QWidget {
   PaneText takePaneText();
   void clear();
 
-  // What the user sees and can take out of the pane.
+  // What the user sees and can take out of the pane; `line` is below
+  // lineCount(), which is at least one.
   std::size_t lineCount() const;
   QString lineText(std::size_t line) const;
   std::size_t firstVisibleLine() const;
