@@ -14,6 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Large enough that reading a big pane takes few system calls.
+constexpr std::size_t kChunk = 256 * 1024;
+
 bool WriteAll(std::FILE* out, std::string_view bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
 }
@@ -29,7 +32,7 @@ bool HasOnlyCrLfLineBreaks(const std::string& path) {
   if (!fs::is_regular_file(path, ignored)) return false;
   const std::unique_ptr<std::FILE, FileCloser> in(std::fopen(path.c_str(), "rb"));
   if (!in) return false;
-  std::string chunk(1 << 16, '\0');
+  std::string chunk(kChunk, '\0');
   bool after_cr = false;  // the previous chunk ended in CR
   for (;;) {
     const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), in.get());
@@ -88,7 +91,7 @@ bool FilePane::ForEachPiece(const std::function<bool(std::string_view)>& use) co
   if (empty_) return true;
   const std::unique_ptr<std::FILE, FileCloser> in(std::fopen(backing_path_.c_str(), "rb"));
   if (!in) return false;
-  std::string chunk(1 << 16, '\0');
+  std::string chunk(kChunk, '\0');
   for (;;) {
     const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), in.get());
     if (got == 0) return !std::ferror(in.get());

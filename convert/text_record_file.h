@@ -18,6 +18,10 @@ namespace kelvaro {
 // any size costs the same memory.
 class TextRecordFile {
  public:
+  // Reading and writing go through buffers of this size, large enough that a
+  // big file takes few system calls.
+  static constexpr std::size_t kBufferSize = 256 * 1024;
+
   explicit TextRecordFile(std::string path);
   ~TextRecordFile();
   TextRecordFile(const TextRecordFile&) = delete;
@@ -68,9 +72,6 @@ class TextRecordFile {
 
  private:
   enum class Mode { kClosed, kReading, kWriting };
-
-  // Reading and writing go through buffers of this size.
-  static constexpr std::size_t kBufferSize = 64 * 1024;
 
   void RequireReading();
   void RequireWriting() {

@@ -61,14 +61,15 @@ std::string ReferenceCrLf(std::string_view bytes) {
 TEST(FastPaths, ReadRecordLineIsReadLineThenSkipLine) {
   TempDir dir;
   std::mt19937_64 rng(7);
-  // Sizes around the 64 KiB read buffer, and one line longer than it.
-  for (const std::size_t size : {0ul, 1ul, 65535ul, 65536ul, 65537ul, 300000ul}) {
+  // Sizes around the read buffer, and one line longer than it.
+  constexpr std::size_t kBuffer = TextRecordFile::kBufferSize;
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, kBuffer - 1, kBuffer, kBuffer + 1, 3 * kBuffer}) {
     for (int round = 0; round < 3; ++round) {
       std::string text = RandomText(rng, size);
       text.resize(size);
-      if (size == 300000 && round == 0) text.replace(1000, 150000, 150000, 'x');
-      if (size > 65536 && round == 1) text.replace(65535, 2, "\r\n");  // CR LF across the first read
-      if (size > 65536 && round == 2) text[size - 100] = 26;
+      if (size == 3 * kBuffer && round == 0) text.replace(1000, 2 * kBuffer, 2 * kBuffer, 'x');
+      if (size > kBuffer && round == 1) text.replace(kBuffer - 1, 2, "\r\n");  // CR LF across the first read
+      if (size > kBuffer && round == 2) text[size - 100] = 26;
       WriteFile(dir / "in.txt", text);
       TextRecordFile plain(dir / "in.txt");
       TextRecordFile fast(dir / "in.txt");
@@ -168,8 +169,12 @@ TEST(FastPaths, LineNumbersGiveBackEveryNumberPushed) {
 TEST(FastPaths, AFilePaneKeepsAWorkFilesTextAfterTheFileIsDeleted) {
   TempDir dir;
   std::mt19937_64 rng(17);
-  const std::string crlf = ReferenceCrLf(RandomText(rng, 200000));
-  for (const std::string& text : {crlf, std::string("a\r\nb\nc"), std::string("a\rb\r\n"), crlf + "\r", std::string()}) {
+  const std::string crlf = ReferenceCrLf(RandomText(rng, 600000));
+  // CR LF pairs split by the read chunks' edges at 2^16, 2^18 and 2^20 bytes.
+  std::string split_pairs = "xy";
+  for (int i = 0; i < 400000; ++i) split_pairs += "a\r\n";
+  for (const std::string& text : {crlf, split_pairs, split_pairs + "\n", std::string("a\r\nb\nc"),
+                                  std::string("a\rb\r\n"), crlf + "\r", std::string()}) {
     WriteFile(dir / "work.txt", text);
     FilePane pane(dir / "pane");
     pane.LoadFromWorkFile(dir / "work.txt");
