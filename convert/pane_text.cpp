@@ -178,10 +178,11 @@ void WriteFileReplacing(const std::string& path, const std::function<bool(std::F
     target = fs::weakly_canonical(path, error);
     if (error) throw FileCreateError(path);
   }
-  // A name of our own beside the target, so that the rename stays in one file system.
+  // A name of our own beside the target, so that the rename stays in one file
+  // system. A short one: the target's own name may already be as long as the
+  // file system allows, and repeating it would make a result that fits unsavable.
   std::random_device seed;
-  const fs::path temporary =
-      target.parent_path() / ("." + target.filename().string() + ".kelvaro-" + std::to_string(seed()) + ".tmp");
+  const fs::path temporary = target.parent_path() / (".kelvaro-" + std::to_string(seed()) + ".tmp");
 
   UniqueFile file(std::fopen(temporary.string().c_str(), "wbx"));
   if (!file) throw FileCreateError(path);
