@@ -11,8 +11,10 @@ bool IsBlankLine(std::string_view line);
 
 // Reads eight numbers from `line`, starting at `pos`, as the reader takes
 // numbers but without leaving the line. Raises IoError 106 with `source_line`
-// when the line runs out before its eighth number or a token is no number.
-// Leaves `pos` just after the eighth number.
+// when the line runs out before its eighth number, a token is no number, or
+// two numbers, or the eighth and what follows it, have blank bytes but no
+// space between them (a tab between two columns). Leaves `pos` just after the
+// eighth number.
 std::array<double, 8> ReadEightNumbers(std::string_view line, std::size_t& pos, std::size_t source_line);
 
 }  // namespace kelvaro

@@ -22,8 +22,9 @@ inline void Require(bool condition, const std::string& what) {
 // reports and crashes surface on their own. The fuzz targets call them; the
 // tests replay the seed corpus and the regression inputs through them.
 
-// A random mix of ReadLine, ReadField, SkipLine, ReadNumber and AtEnd over a file
-// of arbitrary bytes, each result compared with a plain in-memory reading.
+// A random mix of ReadLine, ReadRecordLine, ReadField, SkipLine, ReadNumber and
+// AtEnd over a file of arbitrary bytes, each result compared with a plain
+// in-memory reading, and the numbers of every line read compared with strtod.
 void CheckTextRecordFile(std::string_view bytes);
 
 // Read, normalize and CSV over an arbitrary source, with the pane in memory and

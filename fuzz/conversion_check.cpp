@@ -123,6 +123,20 @@ Outcome Run(const std::string& source, Workspace& work, Pane& left, Pane& right,
   return run;
 }
 
+// Every line break (CR LF, lone CR, lone LF) made CR LF, a byte at a time.
+std::string PlainCrLf(std::string_view bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' || bytes[i] == '\n') {
+      out += "\r\n";
+      if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    } else {
+      out.push_back(bytes[i]);
+    }
+  }
+  return out;
+}
+
 // The decimal-comma rewrite must not depend on where the table is split into
 // pieces, and may only turn points into commas.
 void CheckDecimalComma(const std::string& csv, std::size_t split) {
@@ -169,7 +183,8 @@ void CheckConversion(std::string_view bytes) {
     return text;
   });
 
-  const std::string expected_load = WithCrLfLineBreaks(bytes);
+  const std::string expected_load = PlainCrLf(bytes);
+  Require(WithCrLfLineBreaks(bytes) == expected_load, "WithCrLfLineBreaks made other line breaks");
   Require(in_memory.loaded == expected_load, "the pane loaded other line breaks");
   Require(in_files.loaded == expected_load, "the file pane loaded other line breaks");
   Require(in_memory.normalized == in_files.normalized, "the normalized tables differ between the panes");

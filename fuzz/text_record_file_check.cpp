@@ -61,7 +61,8 @@ class PlainReader {
   std::size_t pos_ = 0;
 };
 
-enum class Op { kAtEnd, kReadLine, kReadField, kSkipLine, kReadNumber };
+enum class Op { kAtEnd, kReadLine, kReadField, kSkipLine, kReadNumber, kReadRecordLine };
+constexpr int kOpCount = 6;
 
 const char* NameOf(Op op) {
   switch (op) {
@@ -70,6 +71,7 @@ const char* NameOf(Op op) {
     case Op::kReadField: return "ReadField";
     case Op::kSkipLine: return "SkipLine";
     case Op::kReadNumber: return "ReadNumber";
+    case Op::kReadRecordLine: return "ReadRecordLine";
   }
   return "?";
 }
@@ -79,8 +81,27 @@ struct Step {
   std::size_t field_width;  // for ReadField
 };
 
-void CompareLines(const std::string& found, const std::string& expected, const std::string& where) {
+// The steps read the numbers of a line already read with NextNumber; it must
+// agree with NextToken followed by ParseNumber, and that with strtod.
+void CheckNumbersOfLine(std::string_view line, const std::string& where) {
+  std::size_t pos = 0;
+  for (std::size_t token_pos = 0;;) {
+    const std::string_view token = NextToken(line, token_pos);
+    double expected = 0.0;
+    const bool number = !token.empty() && ParseNumber(token, expected);
+    if (!token.empty()) CheckNumberAgainstStrtod(token, number, expected);
+    double value = 0.0;
+    const bool read = NextNumber(line, pos, value);
+    Require(read == number, where + ": NextNumber and ParseNumber disagree on " + Printable(token));
+    if (!number) return;
+    Require(value == expected && std::signbit(value) == std::signbit(expected) && pos == token_pos,
+            where + ": NextNumber read " + Printable(token) + " otherwise");
+  }
+}
+
+void CompareLines(std::string_view found, const std::string& expected, const std::string& where) {
   Require(found == expected, where + " returned " + Printable(found) + ", expected " + Printable(expected));
+  CheckNumbersOfLine(found, where);
 }
 
 void RunStep(const Step& step, TextRecordFile& file, PlainReader& plain, const std::string& where) {
@@ -95,6 +116,12 @@ void RunStep(const Step& step, TextRecordFile& file, PlainReader& plain, const s
       const std::string field = file.ReadField(step.field_width);
       Require(field.size() <= step.field_width, where + " returned more than its width");
       CompareLines(field, plain.ReadUpTo(step.field_width), where);
+      return;
+    }
+    case Op::kReadRecordLine: {
+      const std::string expected = plain.ReadUpTo(std::string::npos);
+      plain.SkipLine();
+      CompareLines(file.ReadRecordLine(), expected, where);
       return;
     }
     case Op::kSkipLine:
@@ -132,8 +159,8 @@ void CheckTextRecordFile(std::string_view bytes) {
   std::vector<Step> steps(static_cast<std::size_t>(choices.TakeInRange(0, 63)));
   for (Step& step : steps) {
     const std::uint8_t kind = choices.TakeByte();
-    step.op = static_cast<Op>(kind % 5);
-    step.field_width = kind / 5 < 40 ? kind / 5 % 12 : std::size_t{1} << 20;
+    step.op = static_cast<Op>(kind % kOpCount);
+    step.field_width = kind / kOpCount < 32 ? kind / kOpCount % 12 : std::size_t{1} << 20;
   }
   std::string content;
   if (layout & 1) content.assign(65536 - 1 - (layout >> 1), ' ').push_back('\n');
@@ -152,8 +179,7 @@ void CheckTextRecordFile(std::string_view bytes) {
   // Then every line to the end, as the passes read.
   while (!plain.AtEnd()) {
     Require(!file.AtEnd(), "AtEnd before the end, after step #" + std::to_string(index));
-    RunStep({Op::kReadLine, 0}, file, plain, "ReadLine at the end #" + std::to_string(index++));
-    RunStep({Op::kSkipLine, 0}, file, plain, "SkipLine");
+    RunStep({Op::kReadRecordLine, 0}, file, plain, "ReadRecordLine at the end #" + std::to_string(index++));
   }
   Require(file.AtEnd(), "not at the end after the last line");
   file.Close();

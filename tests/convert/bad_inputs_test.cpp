@@ -1,0 +1,165 @@
+// Hostile sources through the window's steps: read, normalize, CSV and, when the
+// table came out, save. Whatever the bytes, each case ends in its table or its
+// error, the private work folder is left as the steps promise, the source is
+// never written and an earlier result is replaced only by a whole new table.
+// The rows of docs/bad-inputs.md that steps_test.cpp already covers are not repeated here.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "convert/csv_step.h"
+#include "convert/io_error.h"
+#include "convert/normalize_step.h"
+#include "convert/pane_text.h"
+#include "convert/workspace.h"
+#include "tests/support/test_files.h"
+
+namespace kelvaro {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+const std::string kP1Source = "P1 123 45 30 105.234 1.5 90 12 10";
+const std::string kP2Source = "P2 200 0 5 12 0 89 59 59";
+const std::string kP1Csv = "P1      ; 123; 45; 30;     105.234;  1.500;  90; 12; 10\r\n";
+const std::string kP2Csv = "P2      ; 200;  0;  5;      12.000;  0.000;  89; 59; 59\r\n";
+const std::string kEarlierResult = "an earlier, good result\r\n";
+
+std::set<std::string> NamesIn(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+struct StepsRun {
+  std::string csv;         // the right pane after the CSV step
+  int error_code = 0;      // the IoError that ended the steps, if any
+  std::size_t error_line = 0;
+  bool normalized = false;  // the normalize step came through
+};
+
+class BadInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteFile(result_, kEarlierResult); }
+
+  // One click on the CSV button (read, normalize, CSV), then the save button
+  // when the table came out, as the window runs them.
+  StepsRun ConvertAndSave() {
+    StepsRun run;
+    try {
+      PaneText left = LoadPaneText(source_);
+      NormalizeTable(work_, left);
+      run.normalized = true;
+      EXPECT_EQ(ProduceCsvTable(work_, run.csv, [] {}), CsvOutcome::kDone);
+    } catch (const IoError& e) {
+      run.error_code = e.code();
+      run.error_line = e.line();
+    }
+    // A failed normalize keeps the records before the bad one in the table
+    // file for the window's left pane; nothing else outlives a step.
+    const std::set<std::string> expected_work =
+        run.normalized ? std::set<std::string>{} : std::set<std::string>{std::string(kTableFile)};
+    EXPECT_EQ(NamesIn(work_dir_.path()), expected_work);
+    if (run.error_code == 0) SavePaneText(run.csv, result_);
+    // Nothing beside the source but its result: no temporary file of the save.
+    EXPECT_EQ(NamesIn(dir_.path()), (std::set<std::string>{"st1.asc", "st1.asc.csv"}));
+    return run;
+  }
+
+  TempDir dir_;
+  TempDir work_dir_;
+  Workspace work_{work_dir_.path()};
+  const std::string source_ = dir_ / "st1.asc";
+  const std::string result_ = dir_ / "st1.asc.csv";
+};
+
+struct BadSource {
+  const char* name;
+  std::string bytes;
+  std::string csv;  // the table, when no error
+  int error_code;
+  std::size_t error_line;
+};
+
+class BadSourceTest : public BadInputTest, public ::testing::WithParamInterface<BadSource> {};
+
+TEST_P(BadSourceTest, EndsInItsTableOrErrorAndLeavesOnlyWhatItShould) {
+  const BadSource& c = GetParam();
+  WriteFile(source_, c.bytes);
+  const StepsRun run = ConvertAndSave();
+  EXPECT_EQ(run.error_code, c.error_code);
+  EXPECT_EQ(run.error_line, c.error_line);
+  EXPECT_TRUE(ReadFile(source_) == c.bytes) << "the source was changed";
+  if (c.error_code == 0) {
+    EXPECT_EQ(run.csv, c.csv);
+    EXPECT_EQ(ReadFile(result_), c.csv);
+  } else {
+    EXPECT_EQ(ReadFile(result_), kEarlierResult);
+  }
+}
+
+// A 10 MB line: the records of an export whose line breaks were lost, one after another.
+std::string RecordsWithoutLineBreaks() {
+  std::string line;
+  while (line.size() < 10'000'000) line += kP1Source + " ";
+  return line + "\r\n";
+}
+
+// The start of an executable: NUL bytes, control bytes and no records.
+const std::string kBinary("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0\x10\x10\0\0\0\0\0\0", 32);
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, BadSourceTest,
+    ::testing::Values(
+        BadSource{"BinaryFileWithNulBytes", kBinary + "\r\n" + kP1Source + "\r\n", "", 106, 1},
+        BadSource{"NulPaddingAfterTheRecords", kP1Source + "\r\n" + kP2Source + "\r\n" + std::string(4096, '\0'),
+                  kP1Csv + kP2Csv, 0, 0},
+        BadSource{"NulBytesBesideTheSeparatorsAreBlank", std::string("\0P1\0 123 45 30 105.234 1.5 90 12\0 10\r\n", 38),
+                  kP1Csv, 0, 0},
+        // Words are split at spaces only: a tab or NUL between two numbers would swap two columns.
+        BadSource{"TabBetweenTwoNumbers", kP1Source + "\r\nP2 200 0 5 12 0 89\t59 59\r\n", "", 106, 2},
+        BadSource{"NulBetweenTheLastTwoNumbers", std::string("P1 123 45 30 105.234 1.5 90 12\0" "10\r\n", 35), "", 106, 1},
+        BadSource{"NumberOfThreeHundredDigits", "P1 123 45 30 " + std::string(300, '1') + " 1.5 90 12 10\r\n", "", 106, 1},
+        BadSource{"OneTenMegabyteLine", RecordsWithoutLineBreaks(),
+                  "P1 123 4; 123; 45; 30;     105.234;  1.500;  90; 12; 10\r\n", 0, 0},
+        BadSource{"MixedCrLfAndCrLf", kP1Source + "\r" + kP2Source + "\n" + kP1Source + "\r\n" + kP2Source + "\n\r" +
+                                          kP1Source,
+                  kP1Csv + kP2Csv + kP1Csv + kP2Csv + kP1Csv, 0, 0},
+        BadSource{"TooManyNumbersJoinTheName", "P1 999 123 45 30 105.234 1.5 90 12 10\r\n",
+                  "P1 999  ; 123; 45; 30;     105.234;  1.500;  90; 12; 10\r\n", 0, 0},
+        BadSource{"NumberBeyondADouble", kP1Source + "\r\nP2 200 0 5 1e999 0 89 59 59\r\n", "", 106, 2},
+        BadSource{"NumberBelowADoubleReadsAsZero", "P2 200 0 5 1e-999 0 89 59 59\r\n",
+                  "P2      ; 200;  0;  5;       0.000;  0.000;  89; 59; 59\r\n", 0, 0}),
+    [](const auto& test_info) { return std::string(test_info.param.name); });
+
+// The window re-reads the source from disk at every click, so what it converts
+// is the file as it is at that moment, whatever the left pane showed before.
+TEST_F(BadInputTest, ASourceThatChangesBetweenTwoRunsIsConvertedAsItIsNow) {
+  WriteFile(source_, kP1Source + "\r\n");
+  const PaneText shown_by_the_read_step = LoadPaneText(source_);
+  WriteFile(source_, kP2Source + "\r\n");  // changed after the read click
+  EXPECT_EQ(ConvertAndSave().csv, kP2Csv);
+  EXPECT_EQ(ReadFile(result_), kP2Csv);
+  EXPECT_EQ(shown_by_the_read_step, kP1Source + "\r\n");
+
+  // Broken between two runs: the error names the line, the result saved before stays.
+  WriteFile(source_, kP2Source + "\r\nP3 1 2 3\r\n");
+  const StepsRun broken = ConvertAndSave();
+  EXPECT_EQ(broken.error_code, 106);
+  EXPECT_EQ(broken.error_line, 2u);
+  EXPECT_EQ(ReadFile(result_), kP2Csv);
+
+  // Emptied between two runs: an empty table, which the save then writes.
+  WriteFile(source_, "");
+  EXPECT_EQ(ConvertAndSave().csv, "");
+  EXPECT_EQ(ReadFile(result_), "");
+}
+
+}  // namespace
+}  // namespace kelvaro
