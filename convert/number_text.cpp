@@ -1,7 +1,9 @@
 #include "convert/number_text.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <system_error>
 
 namespace kelvaro {
@@ -59,6 +61,46 @@ bool IsBelowOne(std::string_view t) {
   return place + exponent <= 0;
 }
 
+// Appends the decimal digits from p on to `mantissa` (as mantissa * 10 + digit
+// each) and moves p past them; returns how many there were. With eight bytes
+// to read, a run of fewer than eight digits is found and converted without a
+// branch per digit: most tokens are short, and where they end is what a
+// byte loop mispredicts.
+std::size_t ScanDigits(const char*& p, const char* end, std::uint64_t& mantissa) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (end - p >= 8) {
+      static constexpr std::uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+      std::uint64_t chunk;
+      std::memcpy(&chunk, p, sizeof chunk);  // the first byte is the lowest
+      const std::uint64_t nibbles = chunk & 0x0F0F0F0F0F0F0F0Fu;
+      // A byte is a digit when its high nibble is 3 and its low nibble at most
+      // 9: `other` has a nonzero byte for every other byte, `marks` its high bit.
+      const std::uint64_t other = ((chunk & 0xF0F0F0F0F0F0F0F0u) ^ 0x3030303030303030u) |
+                                  ((nibbles + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u);
+      const std::uint64_t marks = (((other & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | other) & 0x8080808080808080u;
+      if (marks != 0) {
+        const auto count = static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+        if (count == 0) return 0;
+        // The digits moved to the top bytes, as if led by zeros to eight, then
+        // combined into pairs, fours and the whole.
+        std::uint64_t v = nibbles << (8 * (8 - count));
+        v = v * 10 + (v >> 8);
+        v = ((v & 0x000000FF000000FFu) * (100 + (std::uint64_t{1000000} << 32)) +
+             ((v >> 16) & 0x000000FF000000FFu) * (1 + (std::uint64_t{10000} << 32))) >>
+            32;
+        mantissa = mantissa * kPow10[count] + (v & 0xFFFFFFFFu);
+        p += count;
+        return count;
+      }
+    }
+  }
+  const char* const first = p;
+  for (unsigned digit; p != end && (digit = static_cast<unsigned char>(*p) - 0x30u) < 10; ++p) {
+    mantissa = mantissa * 10 + digit;
+  }
+  return static_cast<std::size_t>(p - first);
+}
+
 // Reads a number such as "-123.456" from p: a sign, at most 19 digits with an
 // optional point among them and no exponent, the digits forming an integer
 // below 2^53 and so at most 19 of them after the point. Then the integer and
@@ -72,18 +114,11 @@ const char* ScanShortDecimal(const char* p, const char* end, double& value) {
   const bool negative = p != end && *p == '-';
   if (p != end && (*p == '-' || *p == '+')) ++p;
   std::uint64_t mantissa = 0;
-  const char* const first_digit = p;
-  for (unsigned digit; p != end && (digit = static_cast<unsigned char>(*p) - 0x30u) < 10; ++p) {
-    mantissa = mantissa * 10 + digit;
-  }
-  std::size_t digits = static_cast<std::size_t>(p - first_digit);
+  std::size_t digits = ScanDigits(p, end, mantissa);
   std::size_t decimals = 0;
   if (p != end && *p == '.') {
-    const char* const first_decimal = ++p;
-    for (unsigned digit; p != end && (digit = static_cast<unsigned char>(*p) - 0x30u) < 10; ++p) {
-      mantissa = mantissa * 10 + digit;
-    }
-    decimals = static_cast<std::size_t>(p - first_decimal);
+    ++p;
+    decimals = ScanDigits(p, end, mantissa);
     digits += decimals;
   }
   if (digits == 0 || digits > 19 || mantissa > (std::uint64_t{1} << 53)) return nullptr;

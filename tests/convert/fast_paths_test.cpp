@@ -95,9 +95,13 @@ TEST(FastPaths, NextNumberIsNextTokenThenParseNumber) {
       "0.1234567890123456789 .5 5. - + . -0 +0.000 00000000000000000001 1e5 1.5e-3",
       std::string(300, '7') + " 12",
   };
+  static constexpr char kDigits[] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '9', '.', ' ', '/', ':'};
   for (int i = 0; i < 200000; ++i) {
+    // Every other line mostly digits, for runs of every length.
+    const std::string_view bytes = i % 2 == 0 ? std::string_view(kBytes, sizeof kBytes)
+                                              : std::string_view(kDigits, sizeof kDigits);
     std::string line;
-    for (std::size_t n = rng() % 24; n > 0; --n) line.push_back(kBytes[rng() % sizeof kBytes]);
+    for (std::size_t n = rng() % 40; n > 0; --n) line.push_back(bytes[rng() % bytes.size()]);
     lines.push_back(line);
   }
   for (const std::string& line : lines) {
