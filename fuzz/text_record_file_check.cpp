@@ -152,8 +152,8 @@ void RunStep(const Step& step, TextRecordFile& file, PlainReader& plain, const s
 
 void CheckTextRecordFile(std::string_view bytes) {
   ByteSource choices(bytes);
-  // Optionally a first line of spaces long enough that the rest of the file
-  // starts just before the reader's buffer (64 KiB) runs out, so that lines,
+  // In one run of four, a first line of spaces long enough that the rest of
+  // the file starts just before the reader's buffer runs out, so that lines,
   // CR LF pairs and tokens are split across two refills.
   const std::uint8_t layout = choices.TakeByte();
   std::vector<Step> steps(static_cast<std::size_t>(choices.TakeInRange(0, 63)));
@@ -163,7 +163,7 @@ void CheckTextRecordFile(std::string_view bytes) {
     step.field_width = kind / kOpCount < 32 ? kind / kOpCount % 12 : std::size_t{1} << 20;
   }
   std::string content;
-  if (layout & 1) content.assign(65536 - 1 - (layout >> 1), ' ').push_back('\n');
+  if ((layout & 3) == 3) content.assign(TextRecordFile::kBufferSize - 1 - (layout >> 2), ' ').push_back('\n');
   content += choices.Rest();
 
   const std::string path = ScratchPath("records");

@@ -1,6 +1,12 @@
 #!/bin/sh
-# Builds Kelvaro and runs every test through CTest.
+# Builds Kelvaro and runs every test through CTest, then again under the sanitizers.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 sh "$root/scripts/build.sh" "$root/build"
 ctest --test-dir "$root/build" --output-on-failure --parallel "$(nproc 2>/dev/null || echo 2)"
+
+# Every test once more, built with AddressSanitizer and UndefinedBehaviorSanitizer:
+# any memory error, leak or undefined behaviour fails the test it happens in.
+sh "$root/scripts/build.sh" "$root/build-sanitize" -DKELVARO_SANITIZE=ON
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$(nproc 2>/dev/null || echo 2)"
