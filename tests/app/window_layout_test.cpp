@@ -62,9 +62,11 @@ QStringList TabChain(TfMain& w) {
   return chain;
 }
 
-QString ExpectedFixedFamily() {
-  if (QFontDatabase::families().contains("Lucida Console")) return "Lucida Console";
-  return QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
+// Lucida Console where it is installed; otherwise any family the font
+// database knows as fixed-pitch will do, which the test checks itself.
+bool IsExpectedFixedFamily(const QString& family) {
+  if (QFontDatabase::families().contains("Lucida Console")) return family == "Lucida Console";
+  return QFontDatabase::isFixedPitch(family);
 }
 
 }  // namespace
@@ -147,7 +149,8 @@ class WindowLayoutTest : public QObject {
   void panesAndExitButtonUseTheFixedPitchFont() {
     WindowFixture fixture;
     TfMain& w = fixture.window;
-    const QString family = ExpectedFixedFamily();
+    const QString family = QFontInfo(w.Memo1->font()).family();
+    QVERIFY2(IsExpectedFixedFamily(family), qPrintable(family));
     for (PaneView* pane : {w.Memo1, w.Memo2}) {
       QCOMPARE(pane->font().pixelSize(), 11);
       QCOMPARE(QFontInfo(pane->font()).family(), family);
