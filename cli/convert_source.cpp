@@ -1,5 +1,6 @@
 #include "cli/convert_source.h"
 
+#include <cerrno>
 #include <stdexcept>
 #include <string_view>
 
@@ -47,7 +48,12 @@ void ConvertSource(Workspace& work, const std::string& source, bool decimal_comm
 
   // Save: what the save button does with the right pane.
   if (out != nullptr) {
-    if (!WriteTable(table_pane, decimal_comma, out) || std::fflush(out) != 0) throw IoError(101);
+    errno = 0;
+    if (!WriteTable(table_pane, decimal_comma, out) || std::fflush(out) != 0) {
+      // A reader that stopped early (`| head`) is no disk failure.
+      if (errno == EPIPE) throw std::runtime_error("standard output was closed");
+      throw IoError(errno != 0 ? IoError::CodeFromErrno(errno) : 101);
+    }
     return;
   }
   WriteFileReplacing(PathToSystem(source + ".csv"),

@@ -9,6 +9,8 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <csignal>
 #endif
 
 #include "cli/convert_source.h"
@@ -65,6 +67,10 @@ int main(int argc, char* argv[]) {
 #ifdef _WIN32
   // The table's CR LF must reach standard output as it stands, not as CR CR LF.
   _setmode(_fileno(stdout), _O_BINARY);
+#else
+  // A reader that stops early (`--stdout | head`) becomes a write error, so the
+  // program ends normally and its work folder is removed, instead of a signal.
+  std::signal(SIGPIPE, SIG_IGN);
 #endif
   int status = kAllConverted;
   for (const std::string& source : options.sources) {

@@ -127,4 +127,19 @@ TEST(CliReadOnlyTest, AReadOnlyResultFolderFailsAndWritesNothing) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "ro"), std::filesystem::directory_iterator()), 1);
 }
 
+TEST(CliPipeTest, AReaderThatStopsEarlyEndsTheRunCleanly) {
+  TempDir dir;
+  TempDir temporary;  // the converter's work folder goes here
+  std::string source;
+  for (int i = 0; i < 200'000; ++i) source += "P" + std::to_string(i) + " 123 45 30 105.234 1.5 90 12 10\r\n";
+  WriteFile(dir / "big.asc", source);
+  WriteFile(dir / "run.sh", "TMPDIR='" + temporary.path().string() + "' '" KELVARO_CONVERT "' --stdout '" +
+                                (dir / "big.asc") + "' 2> '" + (dir / "stderr") +
+                                "' | head -c 100 > /dev/null\nexit ${PIPESTATUS[0]}\n");
+  const int raw = std::system(("bash '" + (dir / "run.sh") + "'").c_str());
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  EXPECT_EQ(ReadFile(dir / "stderr"), dir / "big.asc" + ": standard output was closed\n");
+  EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
+}
+
 }  // namespace
