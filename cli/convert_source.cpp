@@ -15,10 +15,6 @@ namespace kelvaro::cli {
 
 namespace {
 
-bool WriteAll(std::FILE* out, std::string_view bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-}
-
 // Writes the pane's text, rewritten for a decimal comma when asked.
 bool WriteTable(const FilePane& pane, bool decimal_comma, std::FILE* out) {
   if (!decimal_comma) {

@@ -1,6 +1,7 @@
 #include "convert/csv_step.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -29,6 +30,13 @@ void WriteName(TextRecordFile& out, std::string_view name) {
   out.WriteChar('"');
 }
 
+// Width and decimals of the eight number fields, in their order.
+struct NumberField {
+  int width;
+  int decimals;
+};
+constexpr std::array<NumberField, 8> kNumberFields = {{{4, 0}, {3, 0}, {3, 0}, {12, 3}, {7, 3}, {4, 0}, {3, 0}, {3, 0}}};
+
 void WriteCsvTable(TextRecordFile& in, TextRecordFile& out, const LineNumbers& record_lines) {
   std::size_t record = 0;
   while (!in.AtEnd()) {
@@ -40,22 +48,10 @@ void WriteCsvTable(TextRecordFile& in, TextRecordFile& out, const LineNumbers& r
     std::size_t pos = name.size();
     const std::array<double, 8> n = ReadEightNumbers(line, pos, source_line);
     WriteName(out, name);
-    out.WriteChar(';');
-    out.WriteFixed(n[0], 4, 0);
-    out.WriteChar(';');
-    out.WriteFixed(n[1], 3, 0);
-    out.WriteChar(';');
-    out.WriteFixed(n[2], 3, 0);
-    out.WriteChar(';');
-    out.WriteFixed(n[3], 12, 3);
-    out.WriteChar(';');
-    out.WriteFixed(n[4], 7, 3);
-    out.WriteChar(';');
-    out.WriteFixed(n[5], 4, 0);
-    out.WriteChar(';');
-    out.WriteFixed(n[6], 3, 0);
-    out.WriteChar(';');
-    out.WriteFixed(n[7], 3, 0);
+    for (std::size_t i = 0; i < n.size(); ++i) {
+      out.WriteChar(';');
+      out.WriteFixed(n[i], kNumberFields[i].width, kNumberFields[i].decimals);
+    }
     out.WriteLineEnd();
   }
 }

@@ -17,10 +17,6 @@ namespace fs = std::filesystem;
 // Large enough that reading a big pane takes few system calls.
 constexpr std::size_t kChunk = 256 * 1024;
 
-bool WriteAll(std::FILE* out, std::string_view bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-}
-
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };

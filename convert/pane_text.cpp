@@ -79,11 +79,11 @@ bool ForEachChunk(std::FILE* file, const std::function<bool(std::string_view)>& 
   }
 }
 
+}  // namespace
+
 bool WriteAll(std::FILE* file, std::string_view bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
-
-}  // namespace
 
 std::string PathToSystem(std::string_view utf8_path) { return std::string(utf8_path); }
 

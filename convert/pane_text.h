@@ -40,6 +40,9 @@ void SavePaneText(std::string_view bytes, const std::string& path);
 // FileCreateError for `to`.
 void CopyWithCrLfLineBreaks(const std::string& from, const std::string& to);
 
+// Writes all of `bytes` to `file`; false when writing fails.
+bool WriteAll(std::FILE* file, std::string_view bytes);
+
 // Creates or truncates `path` and lets `write` fill it; `write` returns false
 // when writing failed. Raises FileCreateError naming the path on any failure.
 void WriteFileInPlace(const std::string& path, const std::function<bool(std::FILE*)>& write);
