@@ -46,7 +46,7 @@ void WriteCsvTable(TextRecordFile& in, TextRecordFile& out, const LineNumbers& r
     ++record;
     const std::string_view name = line.substr(0, kNameWidth);
     std::size_t pos = name.size();
-    const std::array<double, 8> n = ReadEightNumbers(line, pos, source_line);
+    const std::array<ScannedNumber, 8> n = ReadEightNumbers(line, pos, source_line);
     WriteName(out, name);
     for (std::size_t i = 0; i < n.size(); ++i) {
       out.WriteChar(';');

@@ -208,17 +208,30 @@ void EmitWide(std::string& out, bool negative, std::uint64_t integer, std::uint3
        fraction_text, decimals, width);
 }
 
+// The widest field formatted in a buffer on the stack, which has 8 bytes more
+// for the eight-byte stores of the padding.
+constexpr std::size_t kMaxSmallWidth = 48;
+
+// Appends the field that ends at `end` of such a buffer and starts at `p`,
+// padded with spaces to `width` (at most kMaxSmallWidth) before `p`.
+void AppendPadded(std::string& out, char* p, char* const end, std::size_t width) {
+  if (static_cast<std::size_t>(end - p) < width) {
+    const char* const start = end - width;
+    for (char* q = p; q > start; q -= 8) std::memcpy(q - 8, "        ", 8);
+    p = end - width;
+  }
+  out.append(p, static_cast<std::size_t>(end - p));
+}
+
 // Formats the whole field, padding included, right to left in a buffer of its
 // own and appends it at once: the path of every measurement value.
 void EmitSmall(std::string& out, bool negative, std::uint64_t integer, std::uint32_t fraction,
                std::size_t decimals, std::size_t width) {
-  constexpr std::size_t kMaxWidth = 48;
-  if (decimals > kFastMaxDecimals || width > kMaxWidth) {
+  if (decimals > kFastMaxDecimals || width > kMaxSmallWidth) {
     EmitWide(out, negative, integer, fraction, decimals, width);
     return;
   }
-  // Room for the widest field and for the eight-byte stores of the padding.
-  char text[kMaxWidth + 8];
+  char text[kMaxSmallWidth + 8];
   char* const end = text + sizeof text;
   char* p = end;
   if (decimals > 0) {
@@ -227,13 +240,7 @@ void EmitSmall(std::string& out, bool negative, std::uint64_t integer, std::uint
   }
   p = WriteIntegerBefore(p, integer);
   if (negative) *--p = '-';
-  const auto length = static_cast<std::size_t>(end - p);
-  if (length < width) {
-    const char* const start = end - width;
-    for (char* q = p; q > start; q -= 8) std::memcpy(q - 8, "        ", 8);
-    p = end - width;
-  }
-  out.append(p, static_cast<std::size_t>(end - p));
+  AppendPadded(out, p, end, width);
 }
 
 // An integer of 65 bits or more: there is no fraction to round.
@@ -315,6 +322,35 @@ void AppendFixed(std::string& out, double x, int width, int decimals) {
     }
   }
   EmitSmall(out, negative, integer, static_cast<std::uint32_t>(n), d, w);
+}
+
+// Why the copy is exact. The text stands for a decimal D with k <= d decimals
+// (d = `decimals`) and i integer digits, |D| < 10^i, and x is D correctly
+// rounded: x = D + e with |e| <= |D| * 2^-53, so |e| * 10^d < 10^(i+d) * 2^-53,
+// which is below 0.12 when i + d <= 15. A whole D is below 2^53 and so x = D.
+// Otherwise D's fraction F lies at least 10^-d from a whole number, farther
+// than |e|, so x has D's integer part and the fraction F + e, where F * 10^d is
+// a whole number J; the rounding takes floor(J + e * 10^d + (F + e) * 10^d *
+// 2^-52 + 1/2), and 0.12 + 10^14 * 2^-52 < 1/2 makes it J. x is negative
+// exactly when the text has "-", a plain decimal being no negative zero.
+void AppendFixed(std::string& out, double x, const PlainDecimal& text, int width, int decimals) {
+  const int zeros = decimals - text.decimals;
+  // The text is at most 21 bytes; the zeros and the point stay few by the rule.
+  if (text.text.empty() || zeros < 0 || text.integer_digits + decimals > 15 ||
+      width > static_cast<int>(kMaxSmallWidth)) {
+    AppendFixed(out, x, width, decimals);
+    return;
+  }
+  const std::size_t point = text.decimals == 0 && decimals > 0 ? 1 : 0;
+  const std::size_t length = text.text.size() + point + static_cast<std::size_t>(zeros);
+  const std::size_t padding = width > static_cast<int>(length) ? static_cast<std::size_t>(width) - length : 0;
+  char field[kMaxSmallWidth + 24];
+  std::memset(field, ' ', kMaxSmallWidth);
+  char* p = field + padding;
+  for (const char c : text.text) *p++ = c;
+  if (point != 0) *p++ = '.';
+  for (int i = 0; i < zeros; ++i) *p++ = '0';
+  out.append(field, padding + length);
 }
 
 std::string FormatFixed(double x, int width, int decimals) {

@@ -57,7 +57,7 @@ void WriteTable(TextRecordFile& in, TextRecordFile& out, const LineNumbers& orig
     const std::size_t source_line = index < origins.size() ? origins[index] : 0;
     std::size_t pos = 0;
     // On a reversed line the numbers come last to first.
-    const std::array<double, 8> r = ReadEightNumbers(line, pos, source_line);
+    const std::array<ScannedNumber, 8> r = ReadEightNumbers(line, pos, source_line);
     out.WriteText(NameField(line.substr(pos)), static_cast<int>(kNameWidth));
     out.WriteFixed(r[7], 4, 0);
     out.WriteFixed(r[6], 3, 0);

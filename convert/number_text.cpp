@@ -107,24 +107,35 @@ std::size_t ScanDigits(const char*& p, const char* end, std::uint64_t& mantissa)
 // the power of ten are both exact doubles and one division rounds their
 // quotient correctly, to the double a full conversion gives. Returns where the
 // number ends, or nullptr when the bytes from p are no such number (they may
-// still be one of the grammar's other forms).
-const char* ScanShortDecimal(const char* p, const char* end, double& value) {
+// still be one of the grammar's other forms); tells in `number` its value and
+// whether the bytes read form a plain decimal.
+const char* ScanShortDecimal(const char* p, const char* end, ScannedNumber& number) {
   static constexpr double kPow10[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+  const char* const start = p;
   const bool negative = p != end && *p == '-';
-  if (p != end && (*p == '-' || *p == '+')) ++p;
+  const bool plus = p != end && *p == '+';
+  if (negative || plus) ++p;
+  const char* const first_digit = p;
   std::uint64_t mantissa = 0;
-  std::size_t digits = ScanDigits(p, end, mantissa);
+  const std::size_t integer_digits = ScanDigits(p, end, mantissa);
   std::size_t decimals = 0;
-  if (p != end && *p == '.') {
+  const bool point = p != end && *p == '.';
+  if (point) {
     ++p;
     decimals = ScanDigits(p, end, mantissa);
-    digits += decimals;
   }
+  const std::size_t digits = integer_digits + decimals;
   if (digits == 0 || digits > 19 || mantissa > (std::uint64_t{1} << 53)) return nullptr;
   const double integer = static_cast<double>(mantissa);
   const double magnitude = decimals == 0 ? integer : integer / kPow10[decimals];
-  value = negative ? -magnitude : magnitude;
+  number.value = negative ? -magnitude : magnitude;
+  const bool leading_zero = integer_digits > 1 && *first_digit == '0';
+  const bool plain = !plus & (integer_digits != 0) & !leading_zero & (!point | (decimals != 0)) &
+                     !(negative & (mantissa == 0));
+  number.plain.text = std::string_view(start, plain ? static_cast<std::size_t>(p - start) : 0);
+  number.plain.integer_digits = static_cast<int>(integer_digits);
+  number.plain.decimals = static_cast<int>(decimals);
   return p;
 }
 
@@ -132,9 +143,9 @@ const char* ScanShortDecimal(const char* p, const char* end, double& value) {
 
 bool ParseNumber(std::string_view token, double& value) {
   const char* const token_end = token.data() + token.size();
-  double short_value = 0.0;
-  if (ScanShortDecimal(token.data(), token_end, short_value) == token_end) {
-    value = short_value;
+  ScannedNumber short_number;
+  if (ScanShortDecimal(token.data(), token_end, short_number) == token_end) {
+    value = short_number.value;
     return true;
   }
   if (!MatchesGrammar(token)) return false;
@@ -164,19 +175,27 @@ std::string_view NextToken(std::string_view line, std::size_t& pos) {
   return line.substr(start, pos - start);
 }
 
-bool NextNumber(std::string_view line, std::size_t& pos, double& value) {
+bool NextNumber(std::string_view line, std::size_t& pos, ScannedNumber& number) {
   const char* const begin = line.data();
   const char* const end = begin + line.size();
   const char* p = begin + pos;
   while (p != end && IsBlank(*p)) ++p;
   pos = static_cast<std::size_t>(p - begin);
-  const char* const after = ScanShortDecimal(p, end, value);
+  const char* const after = ScanShortDecimal(p, end, number);
   if (after != nullptr && (after == end || IsBlank(*after))) {
     pos = static_cast<std::size_t>(after - begin);
     return true;
   }
+  number.plain = PlainDecimal{};
   const std::string_view token = NextToken(line, pos);
-  return !token.empty() && ParseNumber(token, value);
+  return !token.empty() && ParseNumber(token, number.value);
+}
+
+bool NextNumber(std::string_view line, std::size_t& pos, double& value) {
+  ScannedNumber number;
+  const bool read = NextNumber(line, pos, number);
+  value = number.value;
+  return read;
 }
 
 }  // namespace kelvaro

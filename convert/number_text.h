@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "convert/plain_decimal.h"
+
 namespace kelvaro {
 
 // The longest token a number is read from; a longer run of bytes is cut there
@@ -30,5 +32,15 @@ std::string_view NextToken(std::string_view line, std::size_t& pos);
 // numbers. False when the line has no token left or the token is no number;
 // `value` is then unspecified.
 bool NextNumber(std::string_view line, std::size_t& pos, double& value);
+
+// A number as the steps read it from a line: its value and, for a plain
+// decimal, its text, which the writer may copy instead of formatting the value.
+struct ScannedNumber {
+  double value = 0.0;
+  PlainDecimal plain;
+};
+
+// As NextNumber, also telling a plain decimal's text.
+bool NextNumber(std::string_view line, std::size_t& pos, ScannedNumber& number);
 
 }  // namespace kelvaro

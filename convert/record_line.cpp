@@ -30,11 +30,13 @@ bool SpaceOrEndFollows(std::string_view line, std::size_t pos) {
 
 }  // namespace
 
-std::array<double, 8> ReadEightNumbers(std::string_view line, std::size_t& pos, std::size_t source_line) {
-  std::array<double, 8> numbers{};
+std::array<ScannedNumber, 8> ReadEightNumbers(std::string_view line, std::size_t& pos, std::size_t source_line) {
+  std::array<ScannedNumber, 8> numbers;
   for (std::size_t i = 0; i < numbers.size(); ++i) {
-    if (i > 0 && !SpaceOrEndFollows(line, pos)) RaiseInvalidInput(source_line);
-    if (!NextNumber(line, pos, numbers[i])) RaiseInvalidInput(source_line);
+    // The blank bytes before the number, which must hold a space after the first.
+    bool space = false;
+    for (; pos < line.size() && IsBlank(line[pos]); ++pos) space = space || line[pos] == ' ';
+    if ((i > 0 && !space) || !NextNumber(line, pos, numbers[i])) RaiseInvalidInput(source_line);
   }
   if (!SpaceOrEndFollows(line, pos)) RaiseInvalidInput(source_line);
   return numbers;

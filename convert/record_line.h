@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "convert/number_text.h"
+
 namespace kelvaro {
 
 // Whether a line holds nothing but blank bytes (it may be empty).
@@ -15,6 +17,6 @@ bool IsBlankLine(std::string_view line);
 // two numbers, or the eighth and what follows it, have blank bytes but no
 // space between them (a tab between two columns). Leaves `pos` just after the
 // eighth number.
-std::array<double, 8> ReadEightNumbers(std::string_view line, std::size_t& pos, std::size_t source_line);
+std::array<ScannedNumber, 8> ReadEightNumbers(std::string_view line, std::size_t& pos, std::size_t source_line);
 
 }  // namespace kelvaro

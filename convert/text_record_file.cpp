@@ -251,4 +251,10 @@ void TextRecordFile::WriteFixed(double x, int width, int decimals) {
   FlushIfFull();
 }
 
+void TextRecordFile::WriteFixed(const ScannedNumber& number, int width, int decimals) {
+  RequireWriting();
+  AppendFixed(out_, number.value, number.plain, width, decimals);
+  FlushIfFull();
+}
+
 }  // namespace kelvaro

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "convert/number_text.h"
+
 namespace kelvaro {
 
 // A file read and written as a stream of text records: lines, fixed fields and
@@ -63,6 +65,9 @@ class TextRecordFile {
     FlushIfFull();
   }
   void WriteFixed(double x, int width, int decimals);
+  // As WriteFixed with the number's value, copying its text when that gives
+  // the same bytes.
+  void WriteFixed(const ScannedNumber& number, int width, int decimals);
   // Writes CR LF.
   void WriteLineEnd() {
     RequireWriting();

@@ -121,6 +121,62 @@ TEST(FastPaths, NextNumberIsNextTokenThenParseNumber) {
   }
 }
 
+// A number read as a plain decimal is written by copying its text; that must
+// give the bytes formatting its value gives, for every field. Tokens are built
+// around the limit of the copy (integer digits and decimals making 15 digits)
+// and with every form that is no plain decimal.
+TEST(FastPaths, CopiedPlainDecimalsAreWhatFormattingTheirValueWrites) {
+  const struct {
+    std::string_view token;
+    std::string_view plain;  // the text NextNumber tells, empty for none
+  } kForms[] = {
+      {"123.456", "123.456"}, {"-0.5", "-0.5"}, {"0", "0"}, {"0.000", "0.000"}, {"-7", "-7"},
+      {"-0", ""}, {"-0.000", ""}, {"+1.5", ""}, {"01.5", ""}, {"00", ""}, {"5.", ""}, {".5", ""},
+      {"1e3", ""}, {"12345678901234567890", ""},
+  };
+  for (const auto& form : kForms) {
+    std::size_t pos = 0;
+    ScannedNumber number;
+    ASSERT_TRUE(NextNumber(form.token, pos, number)) << form.token;
+    EXPECT_EQ(number.plain.text, form.plain) << form.token;
+  }
+
+  std::mt19937_64 rng(29);
+  std::size_t copied = 0;
+  std::vector<std::string> tokens = {"999999999999.999", "9999999999999.99", "0.999999999999999",
+                                     "4503599627370495.5", "-99999999999.9999"};
+  for (int i = 0; i < 300000; ++i) {
+    std::string token = rng() % 5 == 0 ? "-" : "";
+    const std::size_t integer_digits = 1 + rng() % 16;
+    for (std::size_t k = 0; k < integer_digits; ++k) token += static_cast<char>('0' + rng() % 10);
+    if (rng() % 4 != 0) {
+      token += '.';
+      for (std::size_t k = 1 + rng() % 10; k > 0; --k) token += static_cast<char>(rng() % 3 == 0 ? '9' : '0' + rng() % 10);
+    }
+    if (rng() % 8 == 0) token[token[0] == '-' ? 1 : 0] = '0';  // leading zeros, -0.x and -0
+    tokens.push_back(token);
+  }
+  for (const std::string& token : tokens) {
+    std::size_t pos = 0;
+    ScannedNumber number;
+    ASSERT_TRUE(NextNumber(token, pos, number)) << token;
+    for (const int decimals : {0, 1, 3, 5, 9, 12}) {
+      for (const int width : {-1, 0, 3, 12, 48, 50}) {
+        std::string fast;
+        std::string formatted;
+        AppendFixed(fast, number.value, number.plain, width, decimals);
+        AppendFixed(formatted, number.value, width, decimals);
+        ASSERT_EQ(fast, formatted) << token << " width " << width << ", " << decimals << " decimals";
+        if (!number.plain.text.empty() && number.plain.decimals <= decimals &&
+            number.plain.integer_digits + decimals <= 15 && width <= 48) {
+          ++copied;
+        }
+      }
+    }
+  }
+  EXPECT_GT(copied, tokens.size());  // the copy is taken, not only the formatting
+}
+
 TEST(FastPaths, LineBreaksBecomeCrLfAcrossReadChunks) {
   TempDir dir;
   std::mt19937_64 rng(13);
