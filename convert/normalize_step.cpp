@@ -107,7 +107,8 @@ void NormalizeTable(Workspace& work, Pane& pane) {
 
   RunWithCleanUp(
       [&] {
-        pane.WriteTo(table.path());
+        // The table file is written in place only in pass 3, once the pane is clear.
+        pane.WriteToWorkFile(table.path());
         table.OpenForReading();
         prefixed.CreateForWriting();
         pane.Clear();

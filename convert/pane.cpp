@@ -103,6 +103,20 @@ void FilePane::WriteTo(const std::string& path) const {
   });
 }
 
+void FilePane::WriteToWorkFile(const std::string& path) const {
+  std::error_code error;
+  if (!empty_ && fs::is_regular_file(backing_path_, error)) {
+    if (fs::equivalent(path, backing_path_, error)) return;
+    // An earlier work file of that name goes; a folder is left to WriteTo to refuse.
+    if (!fs::is_directory(path, error)) {
+      fs::remove(path, error);
+      fs::create_hard_link(backing_path_, path, error);
+      if (!error) return;
+    }
+  }
+  WriteTo(path);
+}
+
 void FilePane::SaveTo(const std::string& path) const {
   WriteFileReplacing(path, [&](std::FILE* out) {
     return ForEachPiece([out](std::string_view piece) { return WriteAll(out, piece); });

@@ -27,6 +27,10 @@ class Pane {
   // Writes the text unchanged to `path`, created or truncated. A file that
   // cannot be written raises FileCreateError naming the path.
   virtual void WriteTo(const std::string& path) const = 0;
+  // As WriteTo, for a work file of the steps that is read but not written in
+  // place while the pane holds its text: a pane kept in a file may then give
+  // the work file its own storage instead of a copy.
+  virtual void WriteToWorkFile(const std::string& path) const { WriteTo(path); }
   // Writes the text unchanged over `path` through a temporary file, so that a
   // failure leaves an earlier file intact. Raises FileCreateError.
   virtual void SaveTo(const std::string& path) const = 0;
@@ -62,6 +66,8 @@ class FilePane final : public Pane {
   void LoadFromWorkFile(const std::string& path) override;
   // A path that names the pane's own file already holds the text.
   void WriteTo(const std::string& path) const override;
+  // The work file becomes a second name of the pane's file.
+  void WriteToWorkFile(const std::string& path) const override;
   void SaveTo(const std::string& path) const override;
 
   // Hands the text to `use` piece by piece; false when reading fails or `use`

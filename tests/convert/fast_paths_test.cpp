@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "convert/fixed_format.h"
+#include "convert/io_error.h"
 #include "convert/line_numbers.h"
 #include "convert/number_text.h"
 #include "convert/pane.h"
@@ -180,10 +181,11 @@ TEST(FastPaths, CopiedPlainDecimalsAreWhatFormattingTheirValueWrites) {
 TEST(FastPaths, LineBreaksBecomeCrLfAcrossReadChunks) {
   TempDir dir;
   std::mt19937_64 rng(13);
+  constexpr std::size_t kChunk = 256 * 1024;  // what the loader reads at a time
   for (int round = 0; round < 20; ++round) {
-    std::string text = RandomText(rng, 70000 + rng() % 70000);
-    text[65535] = '\r';  // a CR that ends the first chunk, its LF (or not) opening the next
-    if (round % 2 == 0) text[65536] = '\n';
+    std::string text = RandomText(rng, kChunk + 4000 + rng() % 70000);
+    text[kChunk - 1] = '\r';  // a CR that ends the first chunk, its LF (or not) opening the next
+    if (round % 2 == 0) text[kChunk] = '\n';
     ASSERT_EQ(WithCrLfLineBreaks(text), ReferenceCrLf(text));
     WriteFile(dir / "in.txt", text);
     ASSERT_EQ(LoadPaneText(dir / "in.txt"), ReferenceCrLf(text));
@@ -245,6 +247,46 @@ TEST(FastPaths, AFilePaneKeepsAWorkFilesTextAfterTheFileIsDeleted) {
     pane.WriteTo(dir / "out.txt");
     EXPECT_EQ(ReadFile(dir / "out.txt"), ReferenceCrLf(text));
   }
+}
+
+// The normalizing step hands the source pane's text to its first work file,
+// then clears the pane and later writes that work file anew.
+TEST(FastPaths, AWorkFileWrittenFromAFilePaneKeepsTheTextAfterThePaneIsCleared) {
+  TempDir dir;
+  WriteFile(dir / "source.txt", "P1 1 2\r\nP2 3 4\n");
+  WriteFile(dir / "00.asc", "an earlier table\r\n");
+  {
+    FilePane pane(dir / "pane");
+    pane.LoadFrom(dir / "source.txt");
+    pane.WriteToWorkFile(dir / "00.asc");
+    pane.WriteToWorkFile(dir / "00.asc");  // a second time, onto itself
+    pane.Clear();
+    EXPECT_EQ(ReadFile(dir / "00.asc"), "P1 1 2\r\nP2 3 4\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "pane"));
+  }
+  {
+    FilePane pane(dir / "pane");
+    pane.LoadFrom(dir / "source.txt");
+    pane.WriteToWorkFile(dir / "00.asc");
+    EXPECT_THROW(pane.WriteToWorkFile(dir / "missing/00.asc"), FileCreateError);
+    std::filesystem::create_directory(dir / "folder");
+    EXPECT_THROW(pane.WriteToWorkFile(dir / "folder"), FileCreateError);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
+    // Writing the work file anew once the pane is clear leaves the source alone.
+    pane.Clear();
+    {
+      TextRecordFile table(dir / "00.asc");
+      table.CreateForWriting();
+      table.WriteText("new", 0);
+      table.Close();
+    }
+    EXPECT_EQ(ReadFile(dir / "00.asc"), "new");
+    EXPECT_EQ(ReadFile(dir / "source.txt"), "P1 1 2\r\nP2 3 4\n");
+  }
+  // An empty pane writes an empty work file.
+  FilePane empty(dir / "pane");
+  empty.WriteToWorkFile(dir / "00.asc");
+  EXPECT_EQ(ReadFile(dir / "00.asc"), "");
 }
 
 }  // namespace
