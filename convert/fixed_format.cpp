@@ -324,7 +324,7 @@ void AppendFixed(std::string& out, double x, int width, int decimals) {
   EmitSmall(out, negative, integer, static_cast<std::uint32_t>(n), d, w);
 }
 
-// Why the copy is exact. The text stands for a decimal D with k <= d decimals
+// Why copying is exact. The text stands for a decimal D with k <= d decimals
 // (d = `decimals`) and i integer digits, |D| < 10^i, and x is D correctly
 // rounded: x = D + e with |e| <= |D| * 2^-53, so |e| * 10^d < 10^(i+d) * 2^-53,
 // which is below 0.12 when i + d <= 15. A whole D is below 2^53 and so x = D.
@@ -333,13 +333,12 @@ void AppendFixed(std::string& out, double x, int width, int decimals) {
 // a whole number J; the rounding takes floor(J + e * 10^d + (F + e) * 10^d *
 // 2^-52 + 1/2), and 0.12 + 10^14 * 2^-52 < 1/2 makes it J. x is negative
 // exactly when the text has "-", a plain decimal being no negative zero.
-void AppendFixed(std::string& out, double x, const PlainDecimal& text, int width, int decimals) {
+bool AppendPlainDecimal(std::string& out, const PlainDecimal& text, int width, int decimals) {
   const int zeros = decimals - text.decimals;
   // The text is at most 21 bytes; the zeros and the point stay few by the rule.
   if (text.text.empty() || zeros < 0 || text.integer_digits + decimals > 15 ||
       width > static_cast<int>(kMaxSmallWidth)) {
-    AppendFixed(out, x, width, decimals);
-    return;
+    return false;
   }
   const std::size_t point = text.decimals == 0 && decimals > 0 ? 1 : 0;
   const std::size_t length = text.text.size() + point + static_cast<std::size_t>(zeros);
@@ -351,6 +350,7 @@ void AppendFixed(std::string& out, double x, const PlainDecimal& text, int width
   if (point != 0) *p++ = '.';
   for (int i = 0; i < zeros; ++i) *p++ = '0';
   out.append(field, padding + length);
+  return true;
 }
 
 std::string FormatFixed(double x, int width, int decimals) {

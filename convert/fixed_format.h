@@ -30,12 +30,12 @@ namespace kelvaro {
 // never produces, are written as "Inf", "-Inf" and "Nan".
 void AppendFixed(std::string& out, double x, int width, int decimals);
 
-// Appends what AppendFixed(out, x, width, decimals) appends, for an x read from
-// the plain decimal `text`: copies the text, with zeros up to `decimals`, where
-// that is certainly the same bytes: the text has at most `decimals` decimals
-// and its integer digits and `decimals` make at most 15 digits. Otherwise, or
-// when `text` is empty, formats x.
-void AppendFixed(std::string& out, double x, const PlainDecimal& text, int width, int decimals);
+// Appends what AppendFixed appends for the value read from the plain decimal
+// `text`, by copying the text with zeros up to `decimals`, where that is
+// certainly the same bytes: the text has at most `decimals` decimals, and its
+// integer digits and `decimals` make at most 15 digits. Returns false, having
+// appended nothing, otherwise or when `text` is empty.
+bool AppendPlainDecimal(std::string& out, const PlainDecimal& text, int width, int decimals);
 
 // The same, as a string of its own.
 std::string FormatFixed(double x, int width, int decimals);

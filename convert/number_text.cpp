@@ -61,11 +61,12 @@ bool IsBelowOne(std::string_view t) {
   return place + exponent <= 0;
 }
 
-// Appends the decimal digits from p on to `mantissa` (as mantissa * 10 + digit
-// each) and moves p past them; returns how many there were. With eight bytes
-// to read, a run of fewer than eight digits is found and converted without a
-// branch per digit: most tokens are short, and where they end is what a
-// byte loop mispredicts.
+// Moves p past the decimal digits from p on and returns how many there were;
+// with kConvert, also appends them to `mantissa` (as mantissa * 10 + digit
+// each). With eight bytes to read, a run of fewer than eight digits is found,
+// and converted, without a branch per digit: most tokens are short, and where
+// they end is what a byte loop mispredicts.
+template <bool kConvert>
 std::size_t ScanDigits(const char*& p, const char* end, std::uint64_t& mantissa) {
   if constexpr (std::endian::native == std::endian::little) {
     if (end - p >= 8) {
@@ -81,14 +82,16 @@ std::size_t ScanDigits(const char*& p, const char* end, std::uint64_t& mantissa)
       if (marks != 0) {
         const auto count = static_cast<std::size_t>(std::countr_zero(marks)) / 8;
         if (count == 0) return 0;
-        // The digits moved to the top bytes, as if led by zeros to eight, then
-        // combined into pairs, fours and the whole.
-        std::uint64_t v = nibbles << (8 * (8 - count));
-        v = v * 10 + (v >> 8);
-        v = ((v & 0x000000FF000000FFu) * (100 + (std::uint64_t{1000000} << 32)) +
-             ((v >> 16) & 0x000000FF000000FFu) * (1 + (std::uint64_t{10000} << 32))) >>
-            32;
-        mantissa = mantissa * kPow10[count] + (v & 0xFFFFFFFFu);
+        if constexpr (kConvert) {
+          // The digits moved to the top bytes, as if led by zeros to eight, then
+          // combined into pairs, fours and the whole.
+          std::uint64_t v = nibbles << (8 * (8 - count));
+          v = v * 10 + (v >> 8);
+          v = ((v & 0x000000FF000000FFu) * (100 + (std::uint64_t{1000000} << 32)) +
+               ((v >> 16) & 0x000000FF000000FFu) * (1 + (std::uint64_t{10000} << 32))) >>
+              32;
+          mantissa = mantissa * kPow10[count] + (v & 0xFFFFFFFFu);
+        }
         p += count;
         return count;
       }
@@ -96,58 +99,77 @@ std::size_t ScanDigits(const char*& p, const char* end, std::uint64_t& mantissa)
   }
   const char* const first = p;
   for (unsigned digit; p != end && (digit = static_cast<unsigned char>(*p) - 0x30u) < 10; ++p) {
-    mantissa = mantissa * 10 + digit;
+    if constexpr (kConvert) mantissa = mantissa * 10 + digit;
   }
   return static_cast<std::size_t>(p - first);
 }
 
-// Reads a number such as "-123.456" from p: a sign, at most 19 digits with an
-// optional point among them and no exponent, the digits forming an integer
-// below 2^53 and so at most 19 of them after the point. Then the integer and
-// the power of ten are both exact doubles and one division rounds their
-// quotient correctly, to the double a full conversion gives. Returns where the
-// number ends, or nullptr when the bytes from p are no such number (they may
-// still be one of the grammar's other forms); tells in `number` its value and
-// whether the bytes read form a plain decimal.
-const char* ScanShortDecimal(const char* p, const char* end, ScannedNumber& number) {
-  static constexpr double kPow10[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
-                                      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
-  const char* const start = p;
-  const bool negative = p != end && *p == '-';
-  const bool plus = p != end && *p == '+';
-  if (negative || plus) ++p;
-  const char* const first_digit = p;
-  std::uint64_t mantissa = 0;
-  const std::size_t integer_digits = ScanDigits(p, end, mantissa);
+// The parts of a number such as "-123.456": a sign, digits, optionally a
+// point and digits, no exponent.
+struct ShortDecimal {
+  bool plus = false;
+  bool negative = false;
+  bool point = false;
+  std::size_t integer_digits = 0;
   std::size_t decimals = 0;
-  const bool point = p != end && *p == '.';
-  if (point) {
+  std::uint64_t mantissa = 0;  // the digits as one integer, with kConvert
+};
+
+// Reads such a number from p, with at most 19 digits. Returns where it ends,
+// or nullptr when the bytes from p are no such number (they may still be one
+// of the grammar's other forms).
+template <bool kConvert>
+const char* ScanShortDecimal(const char* p, const char* end, ShortDecimal& number) {
+  number.negative = p != end && *p == '-';
+  number.plus = p != end && *p == '+';
+  if (number.negative || number.plus) ++p;
+  number.integer_digits = ScanDigits<kConvert>(p, end, number.mantissa);
+  number.point = p != end && *p == '.';
+  if (number.point) {
     ++p;
-    decimals = ScanDigits(p, end, mantissa);
+    number.decimals = ScanDigits<kConvert>(p, end, number.mantissa);
   }
-  const std::size_t digits = integer_digits + decimals;
-  if (digits == 0 || digits > 19 || mantissa > (std::uint64_t{1} << 53)) return nullptr;
-  const double integer = static_cast<double>(mantissa);
-  const double magnitude = decimals == 0 ? integer : integer / kPow10[decimals];
-  number.value = negative ? -magnitude : magnitude;
-  const bool leading_zero = integer_digits > 1 && *first_digit == '0';
-  const bool plain = !plus & (integer_digits != 0) & !leading_zero & (!point | (decimals != 0)) &
-                     !(negative & (mantissa == 0));
-  number.plain.text = std::string_view(start, plain ? static_cast<std::size_t>(p - start) : 0);
-  number.plain.integer_digits = static_cast<int>(integer_digits);
-  number.plain.decimals = static_cast<int>(decimals);
-  return p;
+  const std::size_t digits = number.integer_digits + number.decimals;
+  return digits == 0 || digits > 19 ? nullptr : p;
+}
+
+// Converts a short decimal token whose digits form an integer of at most 2^53:
+// the integer and the power of ten are both exact doubles, and one division
+// rounds their quotient correctly, to the double a full conversion gives.
+// False for any other token.
+bool ConvertShortDecimal(std::string_view token, double& value) {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+  const char* const end = token.data() + token.size();
+  ShortDecimal number;
+  if (ScanShortDecimal<true>(token.data(), end, number) != end || number.mantissa > (std::uint64_t{1} << 53)) {
+    return false;
+  }
+  const double integer = static_cast<double>(number.mantissa);
+  const double magnitude = number.decimals == 0 ? integer : integer / kPow10[number.decimals];
+  value = number.negative ? -magnitude : magnitude;
+  return true;
+}
+
+// Whether a short decimal token, read from `text`, is a plain decimal.
+bool IsPlain(std::string_view text, const ShortDecimal& number) {
+  const std::string_view digits = text.substr(number.negative ? 1 : 0);
+  if (number.plus || number.integer_digits == 0 || (number.point && number.decimals == 0)) return false;
+  if (number.integer_digits > 1 && digits.front() == '0') return false;  // a needless leading zero
+  // A negative zero, which is written without its sign.
+  return !number.negative || digits.find_first_of("123456789") != std::string_view::npos;
 }
 
 }  // namespace
 
+double ScannedNumber::value() const {
+  double value = 0.0;
+  ParseNumber(token, value);  // a number NextNumber read, so it converts
+  return value;
+}
+
 bool ParseNumber(std::string_view token, double& value) {
-  const char* const token_end = token.data() + token.size();
-  ScannedNumber short_number;
-  if (ScanShortDecimal(token.data(), token_end, short_number) == token_end) {
-    value = short_number.value;
-    return true;
-  }
+  if (ConvertShortDecimal(token, value)) return true;
   if (!MatchesGrammar(token)) return false;
   bool negative = false;
   std::string_view digits = token;
@@ -181,20 +203,27 @@ bool NextNumber(std::string_view line, std::size_t& pos, ScannedNumber& number) 
   const char* p = begin + pos;
   while (p != end && IsBlank(*p)) ++p;
   pos = static_cast<std::size_t>(p - begin);
-  const char* const after = ScanShortDecimal(p, end, number);
+  // The usual short decimal is only checked here, not converted.
+  ShortDecimal parts;
+  const char* const after = ScanShortDecimal<false>(p, end, parts);
   if (after != nullptr && (after == end || IsBlank(*after))) {
     pos = static_cast<std::size_t>(after - begin);
+    number.token = std::string_view(p, static_cast<std::size_t>(after - p));
+    number.plain = IsPlain(number.token, parts)
+                       ? PlainDecimal{number.token, static_cast<int>(parts.integer_digits), static_cast<int>(parts.decimals)}
+                       : PlainDecimal{};
     return true;
   }
+  number.token = NextToken(line, pos);
   number.plain = PlainDecimal{};
-  const std::string_view token = NextToken(line, pos);
-  return !token.empty() && ParseNumber(token, number.value);
+  double value = 0.0;
+  return !number.token.empty() && ParseNumber(number.token, value);
 }
 
 bool NextNumber(std::string_view line, std::size_t& pos, double& value) {
   ScannedNumber number;
   const bool read = NextNumber(line, pos, number);
-  value = number.value;
+  value = number.value();
   return read;
 }
 

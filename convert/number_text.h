@@ -33,11 +33,16 @@ std::string_view NextToken(std::string_view line, std::size_t& pos);
 // `value` is then unspecified.
 bool NextNumber(std::string_view line, std::size_t& pos, double& value);
 
-// A number as the steps read it from a line: its value and, for a plain
-// decimal, its text, which the writer may copy instead of formatting the value.
+// A number as the steps read it from a line: its token and, for a plain
+// decimal, its parts, so that the writer may copy the token instead of
+// formatting the value. The value is converted only when asked for: most
+// numbers are copied and never need it.
 struct ScannedNumber {
-  double value = 0.0;
+  std::string_view token;
   PlainDecimal plain;
+
+  // The token converted as ParseNumber converts it.
+  double value() const;
 };
 
 // As NextNumber, also telling a plain decimal's text.

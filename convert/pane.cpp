@@ -103,10 +103,15 @@ void FilePane::WriteTo(const std::string& path) const {
   });
 }
 
+bool FilePane::HasStorageOfItsOwn() const {
+  std::error_code error;
+  return !empty_ && fs::is_regular_file(backing_path_, error) && fs::hard_link_count(backing_path_, error) == 1;
+}
+
 void FilePane::WriteToWorkFile(const std::string& path) const {
   std::error_code error;
-  if (!empty_ && fs::is_regular_file(backing_path_, error)) {
-    if (fs::equivalent(path, backing_path_, error)) return;
+  if (!empty_ && fs::equivalent(path, backing_path_, error)) return;
+  if (HasStorageOfItsOwn()) {
     // An earlier work file of that name goes; a folder is left to WriteTo to refuse.
     if (!fs::is_directory(path, error)) {
       fs::remove(path, error);
@@ -118,6 +123,10 @@ void FilePane::WriteToWorkFile(const std::string& path) const {
 }
 
 void FilePane::SaveTo(const std::string& path) const {
+  if (HasStorageOfItsOwn()) {
+    LinkOrCopyReplacing(backing_path_, path);
+    return;
+  }
   WriteFileReplacing(path, [&](std::FILE* out) {
     return ForEachPiece([out](std::string_view piece) { return WriteAll(out, piece); });
   });

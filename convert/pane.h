@@ -66,8 +66,11 @@ class FilePane final : public Pane {
   void LoadFromWorkFile(const std::string& path) override;
   // A path that names the pane's own file already holds the text.
   void WriteTo(const std::string& path) const override;
-  // The work file becomes a second name of the pane's file.
+  // The work file becomes a second name of the pane's file, when no other
+  // file shares it.
   void WriteToWorkFile(const std::string& path) const override;
+  // The result may become a second name of the pane's file, as the work file
+  // above. The pane never writes its file in place, so neither changes after.
   void SaveTo(const std::string& path) const override;
 
   // Hands the text to `use` piece by piece; false when reading fails or `use`
@@ -75,6 +78,9 @@ class FilePane final : public Pane {
   bool ForEachPiece(const std::function<bool(std::string_view)>& use) const;
 
  private:
+  // Whether the pane holds text in a file that no other name shares.
+  bool HasStorageOfItsOwn() const;
+
   std::string backing_path_;
   bool empty_ = true;
 };

@@ -253,7 +253,7 @@ void TextRecordFile::WriteFixed(double x, int width, int decimals) {
 
 void TextRecordFile::WriteFixed(const ScannedNumber& number, int width, int decimals) {
   RequireWriting();
-  AppendFixed(out_, number.value, number.plain, width, decimals);
+  if (!AppendPlainDecimal(out_, number.plain, width, decimals)) AppendFixed(out_, number.value(), width, decimals);
   FlushIfFull();
 }
 

@@ -3,6 +3,7 @@
 // limits of the short number form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "convert/fixed_format.h"
 #include "convert/io_error.h"
@@ -165,13 +168,14 @@ TEST(FastPaths, CopiedPlainDecimalsAreWhatFormattingTheirValueWrites) {
       for (const int width : {-1, 0, 3, 12, 48, 50}) {
         std::string fast;
         std::string formatted;
-        AppendFixed(fast, number.value, number.plain, width, decimals);
-        AppendFixed(formatted, number.value, width, decimals);
-        ASSERT_EQ(fast, formatted) << token << " width " << width << ", " << decimals << " decimals";
-        if (!number.plain.text.empty() && number.plain.decimals <= decimals &&
-            number.plain.integer_digits + decimals <= 15 && width <= 48) {
+        if (AppendPlainDecimal(fast, number.plain, width, decimals)) {
           ++copied;
+        } else {
+          EXPECT_EQ(fast, "");
+          AppendFixed(fast, number.value(), width, decimals);
         }
+        AppendFixed(formatted, number.value(), width, decimals);
+        ASSERT_EQ(fast, formatted) << token << " width " << width << ", " << decimals << " decimals";
       }
     }
   }
@@ -247,6 +251,68 @@ TEST(FastPaths, AFilePaneKeepsAWorkFilesTextAfterTheFileIsDeleted) {
     pane.WriteTo(dir / "out.txt");
     EXPECT_EQ(ReadFile(dir / "out.txt"), ReferenceCrLf(text));
   }
+}
+
+// A file pane saves by giving the result a second name of its file where it
+// can; the result must still never change with the work files after.
+TEST(FastPaths, AResultSavedFromAFilePaneStaysAsSaved) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  WriteFile(dir / "source.txt", "P1 1 2\nP2 3 4\n");
+  WriteFile(dir / "result.csv", "an earlier result\r\n");
+  fs::permissions(dir / "result.csv", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const std::string text = "P1 1 2\r\nP2 3 4\r\n";
+  {
+    FilePane pane(dir / "pane");
+    pane.LoadFrom(dir / "source.txt");
+    pane.SaveTo(dir / "result.csv");
+    EXPECT_EQ(ReadFile(dir / "result.csv"), text);
+    EXPECT_EQ(fs::status(dir / "result.csv").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // The pane's file, now shared with the result, is copied to a work file
+    // that is then written in place.
+    pane.WriteToWorkFile(dir / "00.asc");
+    TextRecordFile table(dir / "00.asc");
+    table.CreateForWriting();
+    table.WriteText("table", 0);
+    table.Close();
+    EXPECT_EQ(ReadFile(dir / "result.csv"), text);
+  }
+  EXPECT_EQ(ReadFile(dir / "result.csv"), text);  // the pane's file is gone
+
+  // A pane that shares a work file still there saves a copy.
+  WriteFile(dir / "work.csv", "work\r\n");
+  FilePane shared(dir / "pane");
+  shared.LoadFromWorkFile(dir / "work.csv");
+  shared.SaveTo(dir / "result.csv");
+  WriteFile(dir / "work.csv", "written again\r\n");
+  EXPECT_EQ(ReadFile(dir / "result.csv"), "work\r\n");
+
+  // Nothing is left beside the result but the files this test made.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"00.asc", "pane", "result.csv", "source.txt", "work.csv"}));
+}
+
+// Where the result lies in another file system than the pane, it is a copy.
+TEST(FastPaths, AResultInAnotherFileSystemIsACopy) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const fs::path other = "/dev/shm";
+  std::error_code error;
+  if (!fs::is_directory(other, error) || fs::status(other, error).permissions() == fs::perms::none) {
+    GTEST_SKIP() << "no second file system at " << other;
+  }
+  const std::string result = (other / ("kelvaro-test-" + std::to_string(::getpid()) + ".csv")).string();
+  WriteFile(dir / "source.txt", "P1 1 2\n");
+  {
+    FilePane pane(dir / "pane");
+    pane.LoadFrom(dir / "source.txt");
+    pane.SaveTo(result);
+  }
+  EXPECT_EQ(ReadFile(result), "P1 1 2\r\n");
+  fs::remove(result);
 }
 
 // The normalizing step hands the source pane's text to its first work file,
