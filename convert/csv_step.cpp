@@ -39,6 +39,7 @@ constexpr std::array<NumberField, 8> kNumberFields = {{{4, 0}, {3, 0}, {3, 0}, {
 
 void WriteCsvTable(TextRecordFile& in, TextRecordFile& out, const LineNumbers& record_lines) {
   std::size_t record = 0;
+  std::array<ScannedNumber, 8> n;
   while (!in.AtEnd()) {
     const std::string_view line = in.ReadRecordLine();
     if (IsBlankLine(line)) continue;
@@ -46,7 +47,7 @@ void WriteCsvTable(TextRecordFile& in, TextRecordFile& out, const LineNumbers& r
     ++record;
     const std::string_view name = line.substr(0, kNameWidth);
     std::size_t pos = name.size();
-    const std::array<ScannedNumber, 8> n = ReadEightNumbers(line, pos, source_line);
+    ReadEightNumbers(line, pos, source_line, n);
     WriteName(out, name);
     for (std::size_t i = 0; i < n.size(); ++i) {
       out.WriteChar(';');

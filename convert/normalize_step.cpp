@@ -51,13 +51,14 @@ LineNumbers ReverseLines(TextRecordFile& in, TextRecordFile& out) {
 
 // Pass 3: the normalized table, one record for each reversed line that is not blank.
 void WriteTable(TextRecordFile& in, TextRecordFile& out, const LineNumbers& origins, LineNumbers& record_lines) {
+  std::array<ScannedNumber, 8> r;
   for (std::size_t index = 0; !in.AtEnd(); ++index) {
     const std::string_view line = in.ReadRecordLine();
     if (IsBlankLine(line)) continue;
     const std::size_t source_line = index < origins.size() ? origins[index] : 0;
     std::size_t pos = 0;
     // On a reversed line the numbers come last to first.
-    const std::array<ScannedNumber, 8> r = ReadEightNumbers(line, pos, source_line);
+    ReadEightNumbers(line, pos, source_line, r);
     out.WriteText(NameField(line.substr(pos)), static_cast<int>(kNameWidth));
     out.WriteFixed(r[7], 4, 0);
     out.WriteFixed(r[6], 3, 0);

@@ -30,8 +30,8 @@ bool SpaceOrEndFollows(std::string_view line, std::size_t pos) {
 
 }  // namespace
 
-std::array<ScannedNumber, 8> ReadEightNumbers(std::string_view line, std::size_t& pos, std::size_t source_line) {
-  std::array<ScannedNumber, 8> numbers;
+void ReadEightNumbers(std::string_view line, std::size_t& pos, std::size_t source_line,
+                      std::array<ScannedNumber, 8>& numbers) {
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     // The blank bytes before the number, which must hold a space after the first.
     bool space = false;
@@ -39,7 +39,6 @@ std::array<ScannedNumber, 8> ReadEightNumbers(std::string_view line, std::size_t
     if ((i > 0 && !space) || !NextNumber(line, pos, numbers[i])) RaiseInvalidInput(source_line);
   }
   if (!SpaceOrEndFollows(line, pos)) RaiseInvalidInput(source_line);
-  return numbers;
 }
 
 }  // namespace kelvaro
