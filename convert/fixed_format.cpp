@@ -333,23 +333,30 @@ void AppendFixed(std::string& out, double x, int width, int decimals) {
 // a whole number J; the rounding takes floor(J + e * 10^d + (F + e) * 10^d *
 // 2^-52 + 1/2), and 0.12 + 10^14 * 2^-52 < 1/2 makes it J. x is negative
 // exactly when the text has "-", a plain decimal being no negative zero.
-bool AppendPlainDecimal(std::string& out, const PlainDecimal& text, int width, int decimals) {
+char* WritePlainDecimal(char* out, const PlainDecimal& text, int width, int decimals) {
   const int zeros = decimals - text.decimals;
-  // The text is at most 21 bytes; the zeros and the point stay few by the rule.
+  // The text is at most 21 bytes and the rule keeps the zeros few, so the
+  // field fits kMaxPlainDecimalField whenever the width does.
   if (text.text.empty() || zeros < 0 || text.integer_digits + decimals > 15 ||
-      width > static_cast<int>(kMaxSmallWidth)) {
-    return false;
+      width > static_cast<int>(kMaxPlainDecimalField)) {
+    return nullptr;
   }
   const std::size_t point = text.decimals == 0 && decimals > 0 ? 1 : 0;
   const std::size_t length = text.text.size() + point + static_cast<std::size_t>(zeros);
   const std::size_t padding = width > static_cast<int>(length) ? static_cast<std::size_t>(width) - length : 0;
-  char field[kMaxSmallWidth + 24];
-  std::memset(field, ' ', kMaxSmallWidth);
-  char* p = field + padding;
+  std::memset(out, ' ', kMaxPlainDecimalField);  // of a fixed size: a few stores
+  char* p = out + padding;
   for (const char c : text.text) *p++ = c;
   if (point != 0) *p++ = '.';
   for (int i = 0; i < zeros; ++i) *p++ = '0';
-  out.append(field, padding + length);
+  return p;
+}
+
+bool AppendPlainDecimal(std::string& out, const PlainDecimal& text, int width, int decimals) {
+  char field[kMaxPlainDecimalField];
+  const char* const end = WritePlainDecimal(field, text, width, decimals);
+  if (end == nullptr) return false;
+  out.append(field, static_cast<std::size_t>(end - field));
   return true;
 }
 

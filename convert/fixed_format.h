@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "convert/plain_decimal.h"
@@ -30,11 +31,19 @@ namespace kelvaro {
 // never produces, are written as "Inf", "-Inf" and "Nan".
 void AppendFixed(std::string& out, double x, int width, int decimals);
 
-// Appends what AppendFixed appends for the value read from the plain decimal
-// `text`, by copying the text with zeros up to `decimals`, where that is
-// certainly the same bytes: the text has at most `decimals` decimals, and its
-// integer digits and `decimals` make at most 15 digits. Returns false, having
-// appended nothing, otherwise or when `text` is empty.
+// The most bytes WritePlainDecimal writes.
+inline constexpr std::size_t kMaxPlainDecimalField = 48;
+
+// Writes at `out` what AppendFixed appends for the value read from the plain
+// decimal `text`, by copying the text with zeros up to `decimals`, where that
+// is certainly the same bytes: the text has at most `decimals` decimals, and
+// its integer digits and `decimals` make at most 15 digits. Returns the end of
+// what it wrote, having written up to kMaxPlainDecimalField bytes at `out`,
+// or nullptr, having written nothing, otherwise or when `text` is empty.
+char* WritePlainDecimal(char* out, const PlainDecimal& text, int width, int decimals);
+
+// The same, appended to `out`; false, having appended nothing, where
+// WritePlainDecimal returns nullptr.
 bool AppendPlainDecimal(std::string& out, const PlainDecimal& text, int width, int decimals);
 
 // The same, as a string of its own.

@@ -35,8 +35,8 @@ bool ParentFolderExists(const std::string& path) {
 TextRecordFile::TextRecordFile(std::string path) : path_(std::move(path)) {}
 
 TextRecordFile::~TextRecordFile() {
-  if (mode_ == Mode::kWriting && !out_.empty()) {
-    std::fwrite(out_.data(), 1, out_.size(), handle_);
+  if (mode_ == Mode::kWriting && out_len_ > 0) {
+    std::fwrite(out_.get(), 1, out_len_, handle_);
   }
   CloseHandle();
 }
@@ -52,7 +52,7 @@ void TextRecordFile::CloseHandle() noexcept {
   handle_ = nullptr;
   mode_ = Mode::kClosed;
   in_pos_ = in_len_ = 0;
-  out_.clear();
+  out_len_ = 0;
 }
 
 void TextRecordFile::OpenForReading() {
@@ -79,7 +79,8 @@ void TextRecordFile::CreateForWriting() {
   std::FILE* handle = std::fopen(path_.c_str(), "wb");
   if (handle == nullptr) RaiseFromErrno(errno, true);
   std::setvbuf(handle, nullptr, _IONBF, 0);
-  out_.reserve(kBufferSize + 512);
+  if (!out_) out_ = std::make_unique<char[]>(kBufferSize + kOutputSlack);
+  out_len_ = 0;
   handle_ = handle;
   mode_ = Mode::kWriting;
 }
@@ -224,37 +225,66 @@ double TextRecordFile::ReadNumber() {
 }
 
 void TextRecordFile::Flush() {
-  if (out_.empty()) return;
+  if (out_len_ == 0) return;
   errno = 0;
-  const std::size_t written = std::fwrite(out_.data(), 1, out_.size(), handle_);
-  if (written != out_.size()) {
+  const std::size_t written = std::fwrite(out_.get(), 1, out_len_, handle_);
+  if (written != out_len_) {
     const int error_number = errno != 0 ? errno : EIO;
-    out_.erase(0, written);
+    // What was not written stays pending.
+    std::memmove(out_.get(), out_.get() + written, out_len_ - written);
+    out_len_ -= written;
     std::clearerr(handle_);
     RaiseFromErrno(error_number, false);
   }
-  out_.clear();
+  out_len_ = 0;
+}
+
+void TextRecordFile::Append(std::string_view bytes) {
+  for (;;) {
+    const std::size_t part = std::min(bytes.size(), kBufferSize + kOutputSlack - out_len_);
+    std::memcpy(out_.get() + out_len_, bytes.data(), part);
+    out_len_ += part;
+    bytes.remove_prefix(part);
+    if (bytes.empty()) break;
+    Flush();
+  }
+  FlushIfFull();
 }
 
 void TextRecordFile::WriteText(std::string_view s, int width) {
   RequireWriting();
-  if (width > 0 && s.size() < static_cast<std::size_t>(width)) {
-    out_.append(static_cast<std::size_t>(width) - s.size(), ' ');
+  for (std::size_t padding = width > 0 && s.size() < static_cast<std::size_t>(width)
+                                 ? static_cast<std::size_t>(width) - s.size()
+                                 : 0;
+       padding > 0;) {
+    const std::size_t part = std::min(padding, kOutputSlack);
+    std::memset(out_.get() + out_len_, ' ', part);
+    out_len_ += part;
+    padding -= part;
+    FlushIfFull();
   }
-  out_.append(s);
-  FlushIfFull();
+  Append(s);
 }
 
 void TextRecordFile::WriteFixed(double x, int width, int decimals) {
   RequireWriting();
-  AppendFixed(out_, x, width, decimals);
-  FlushIfFull();
+  formatted_.clear();
+  AppendFixed(formatted_, x, width, decimals);
+  Append(formatted_);
 }
 
 void TextRecordFile::WriteFixed(const ScannedNumber& number, int width, int decimals) {
+  static_assert(kOutputSlack >= kMaxPlainDecimalField);
   RequireWriting();
-  if (!AppendPlainDecimal(out_, number.plain, width, decimals)) AppendFixed(out_, number.value(), width, decimals);
-  FlushIfFull();
+  char* const at = out_.get() + out_len_;
+  if (const char* const end = WritePlainDecimal(at, number.plain, width, decimals)) {
+    out_len_ += static_cast<std::size_t>(end - at);
+    FlushIfFull();
+    return;
+  }
+  formatted_.clear();
+  AppendFixed(formatted_, number.value(), width, decimals);
+  Append(formatted_);
 }
 
 }  // namespace kelvaro

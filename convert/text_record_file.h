@@ -61,7 +61,7 @@ class TextRecordFile {
   void WriteText(std::string_view s, int width);
   void WriteChar(char c) {
     RequireWriting();
-    out_.push_back(c);
+    out_[out_len_++] = c;
     FlushIfFull();
   }
   void WriteFixed(double x, int width, int decimals);
@@ -71,7 +71,8 @@ class TextRecordFile {
   // Writes CR LF.
   void WriteLineEnd() {
     RequireWriting();
-    out_.append("\r\n", 2);
+    out_[out_len_++] = '\r';
+    out_[out_len_++] = '\n';
     FlushIfFull();
   }
 
@@ -90,9 +91,13 @@ class TextRecordFile {
   bool FillMore();
   // Reads bytes up to the next line end into `line`, at most `limit` of them.
   void ReadUpToLineEnd(std::string& line, std::size_t limit);
+  // Between writes fewer than kBufferSize bytes are pending, so that a write
+  // of at most kOutputSlack bytes needs no check for room.
   void FlushIfFull() {
-    if (out_.size() >= kBufferSize) Flush();
+    if (out_len_ >= kBufferSize) Flush();
   }
+  // Appends bytes of any number, flushing as the buffer fills.
+  void Append(std::string_view bytes);
   void Flush();
   [[noreturn]] void RaiseFromErrno(int error_number, bool opening) const;
   void CloseHandle() noexcept;
@@ -104,7 +109,10 @@ class TextRecordFile {
   std::size_t in_capacity_ = 0;
   std::size_t in_pos_ = 0;
   std::size_t in_len_ = 0;
-  std::string out_;
+  static constexpr std::size_t kOutputSlack = 64;
+  std::unique_ptr<char[]> out_;
+  std::size_t out_len_ = 0;
+  std::string formatted_;  // a number formatted in full, before it is appended
 };
 
 }  // namespace kelvaro

@@ -4,12 +4,16 @@
 
 #include <clocale>
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "convert/fixed_format.h"
 #include "convert/io_error.h"
+#include "convert/number_text.h"
 #include "tests/support/test_files.h"
 
 namespace kelvaro {
@@ -175,6 +179,56 @@ TEST_F(TextRecordFileTest, OutputLargerThanTheBufferArrivesWhole) {
               }
             }),
             expected);
+}
+
+// Every kind of write, in a random order, so that the buffer fills and is
+// written out at every kind of write and at every offset within it: text
+// longer than the buffer, padding wider than a number field, numbers copied
+// from their text and numbers formatted.
+TEST_F(TextRecordFileTest, EveryKindOfWriteArrivesWholeAcrossTheBuffer) {
+  std::mt19937_64 rng(31);
+  std::string expected;
+  std::vector<std::function<void(TextRecordFile&)>> writes;
+  static constexpr std::string_view kTokens[] = {"123.456", "-0.5", "7", "1.5", "12345", "-0.000", "1e3"};
+  while (expected.size() < 3 * TextRecordFile::kBufferSize) {
+    switch (rng() % 5) {
+      case 0: {
+        const std::string text(rng() % 50 == 0 ? TextRecordFile::kBufferSize + rng() % 1000 : rng() % 20, 'a');
+        const int width = static_cast<int>(rng() % 50 == 0 ? 300 : rng() % 12);
+        expected += std::string(static_cast<std::size_t>(std::max(0, width - static_cast<int>(text.size()))), ' ') + text;
+        writes.push_back([text, width](TextRecordFile& f) { f.WriteText(text, width); });
+        break;
+      }
+      case 1:
+        expected += ';';
+        writes.push_back([](TextRecordFile& f) { f.WriteChar(';'); });
+        break;
+      case 2:
+        expected += "\r\n";
+        writes.push_back([](TextRecordFile& f) { f.WriteLineEnd(); });
+        break;
+      default: {
+        const std::string_view token = kTokens[rng() % std::size(kTokens)];
+        const int width = static_cast<int>(rng() % 50);
+        const int decimals = static_cast<int>(rng() % 4);
+        std::size_t pos = 0;
+        ScannedNumber number;
+        ASSERT_TRUE(NextNumber(token, pos, number));
+        expected += FormatFixed(number.value(), width, decimals);
+        if (rng() % 2 == 0) {
+          writes.push_back([number, width, decimals](TextRecordFile& f) { f.WriteFixed(number, width, decimals); });
+        } else {
+          const double value = number.value();
+          writes.push_back([value, width, decimals](TextRecordFile& f) { f.WriteFixed(value, width, decimals); });
+        }
+      }
+    }
+  }
+  const std::string written = Written([&](TextRecordFile& f) {
+    for (const auto& write : writes) write(f);
+  });
+  ASSERT_EQ(written.size(), expected.size());
+  EXPECT_TRUE(written == expected);
 }
 
 TEST_F(TextRecordFileTest, ReopensInEitherModeUnderTheSameName) {
