@@ -1,6 +1,8 @@
 #include "convert/normalize_step.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "convert/clean_up.h"
@@ -81,9 +83,10 @@ std::string ReverseWords(std::string_view s) {
   return r;
 }
 
-void ReverseWords(std::string_view s, std::string& r) {
-  // Each space gives itself and the token after it: the result holds every
-  // byte from the first space on.
+namespace {
+
+// ReverseWords one byte at a time, for lines of many words.
+void ReverseWordsByteByByte(std::string_view s, std::string& r) {
   const std::size_t first_space = s.find(' ');
   r.resize(first_space == std::string_view::npos ? 0 : s.size() - first_space);
   char* out = r.data();
@@ -97,6 +100,61 @@ void ReverseWords(std::string_view s, std::string& r) {
       ++c;
     }
   }
+}
+
+}  // namespace
+
+void ReverseWords(std::string_view s, std::string& r) {
+  // First where the spaces are, eight bytes at a time, then the words from
+  // the last on, so that no word's copy waits for the search of the next.
+  constexpr std::size_t kMaxSpaces = 64;
+  std::uint32_t spaces[kMaxSpaces + 1];
+  std::size_t count = 0;
+  const char* const begin = s.data();
+  const auto size = static_cast<std::uint32_t>(s.size());
+  if (s.size() != size) return ReverseWordsByteByByte(s, r);
+  std::uint32_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+    for (; size - i >= 8; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, begin + i, sizeof word);
+      // The high bit of every byte of `word ^ spaces` that is zero, exactly.
+      const std::uint64_t other = word ^ 0x2020202020202020u;
+      for (std::uint64_t found = ~(((other & kLow7) + kLow7) | other | kLow7); found != 0; found &= found - 1) {
+        if (count == kMaxSpaces) return ReverseWordsByteByByte(s, r);
+        spaces[count++] = i + static_cast<std::uint32_t>(std::countr_zero(found)) / 8;
+      }
+    }
+  }
+  for (; i < size; ++i) {
+    if (begin[i] != ' ') continue;
+    if (count == kMaxSpaces) return ReverseWordsByteByByte(s, r);
+    spaces[count++] = i;
+  }
+  if (count == 0) {
+    r.clear();
+    return;
+  }
+
+  // Each space gives the word after it and itself: the result holds every
+  // byte from the first space on.
+  const std::size_t result_size = size - spaces[0];
+  r.resize(result_size + 8);  // room for a short word copied as eight bytes
+  char* out = r.data();
+  spaces[count] = size;  // where the last word ends
+  for (std::size_t k = count; k-- > 0;) {
+    const std::size_t length = spaces[k + 1] - spaces[k];  // the word and its space
+    const char* const word = begin + spaces[k] + 1;
+    if (length <= 8 && size - spaces[k] > 8) {
+      std::memcpy(out, word, 8);
+    } else {
+      std::memcpy(out, word, length - 1);
+    }
+    out[length - 1] = ' ';
+    out += length;
+  }
+  r.resize(result_size);
 }
 
 void NormalizeTable(Workspace& work, Pane& pane) {

@@ -17,6 +17,7 @@
 #include "convert/fixed_format.h"
 #include "convert/io_error.h"
 #include "convert/line_numbers.h"
+#include "convert/normalize_step.h"
 #include "convert/number_text.h"
 #include "convert/pane.h"
 #include "convert/pane_text.h"
@@ -180,6 +181,42 @@ TEST(FastPaths, CopiedPlainDecimalsAreWhatFormattingTheirValueWrites) {
     }
   }
   EXPECT_GT(copied, tokens.size());  // the copy is taken, not only the formatting
+}
+
+// The words after each space, last first, each with one space after it, one
+// byte at a time.
+std::string ReferenceReverseWords(std::string_view s) {
+  std::string out;
+  std::size_t word_end = s.size();
+  for (std::size_t i = s.size(); i-- > 0;) {
+    if (s[i] != ' ') continue;
+    out.append(s.substr(i + 1, word_end - i - 1));
+    out += ' ';
+    word_end = i;
+  }
+  return out;
+}
+
+TEST(FastPaths, ReverseWordsIsTheWordByWordReversal) {
+  std::mt19937_64 rng(37);
+  std::string reversed;
+  for (int i = 0; i < 200000; ++i) {
+    std::string line;
+    // Now and then a line of more words than the fast path keeps track of.
+    const std::size_t size = i % 100 == 0 ? 400 : rng() % 3 == 0 ? rng() % 12 : rng() % 90;
+    while (line.size() < size) {
+      const auto pick = rng() % 10;
+      if (pick < 3) {
+        line += ' ';
+      } else if (pick == 3) {
+        line += static_cast<char>(rng() % 2 == 0 ? '\t' : '\0');
+      } else {
+        line.append(rng() % 4 == 0 ? rng() % 20 : 1 + rng() % 6, static_cast<char>('0' + rng() % 10));
+      }
+    }
+    ReverseWords(line, reversed);
+    ASSERT_EQ(reversed, ReferenceReverseWords(line)) << "[" << line << "]";
+  }
 }
 
 TEST(FastPaths, LineBreaksBecomeCrLfAcrossReadChunks) {
