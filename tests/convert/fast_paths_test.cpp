@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -146,41 +147,54 @@ TEST(FastPaths, CopiedPlainDecimalsAreWhatFormattingTheirValueWrites) {
     EXPECT_EQ(number.plain.text, form.plain) << form.token;
   }
 
+  // KELVARO_LONG_TESTS=1 in the environment makes the random rounds 100, for a run by hand.
+  const char* long_tests = std::getenv("KELVARO_LONG_TESTS");
+  const int rounds = long_tests != nullptr && std::string_view(long_tests) == "1" ? 100 : 1;
   std::mt19937_64 rng(29);
+  std::size_t compared = 0;
   std::size_t copied = 0;
-  std::vector<std::string> tokens = {"999999999999.999", "9999999999999.99", "0.999999999999999",
-                                     "4503599627370495.5", "-99999999999.9999"};
-  for (int i = 0; i < 300000; ++i) {
-    std::string token = rng() % 5 == 0 ? "-" : "";
-    const std::size_t integer_digits = 1 + rng() % 16;
-    for (std::size_t k = 0; k < integer_digits; ++k) token += static_cast<char>('0' + rng() % 10);
-    if (rng() % 4 != 0) {
-      token += '.';
-      for (std::size_t k = 1 + rng() % 10; k > 0; --k) token += static_cast<char>(rng() % 3 == 0 ? '9' : '0' + rng() % 10);
+  for (int round = 0; round < rounds; ++round) {
+    std::vector<std::string> tokens;
+    if (round == 0) {
+      tokens = {"999999999999.999", "9999999999999.99", "0.999999999999999", "4503599627370495.5",
+                "-99999999999.9999"};
     }
-    if (rng() % 8 == 0) token[token[0] == '-' ? 1 : 0] = '0';  // leading zeros, -0.x and -0
-    tokens.push_back(token);
-  }
-  for (const std::string& token : tokens) {
-    std::size_t pos = 0;
-    ScannedNumber number;
-    ASSERT_TRUE(NextNumber(token, pos, number)) << token;
-    for (const int decimals : {0, 1, 3, 5, 9, 12}) {
-      for (const int width : {-1, 0, 3, 12, 48, 50}) {
-        std::string fast;
-        std::string formatted;
-        if (AppendPlainDecimal(fast, number.plain, width, decimals)) {
-          ++copied;
-        } else {
-          EXPECT_EQ(fast, "");
-          AppendFixed(fast, number.value(), width, decimals);
+    for (int i = 0; i < 300000; ++i) {
+      std::string token = rng() % 5 == 0 ? "-" : "";
+      const std::size_t integer_digits = 1 + rng() % 16;
+      for (std::size_t k = 0; k < integer_digits; ++k) token += static_cast<char>('0' + rng() % 10);
+      if (rng() % 4 != 0) {
+        token += '.';
+        for (std::size_t k = 1 + rng() % 10; k > 0; --k) {
+          token += static_cast<char>(rng() % 3 == 0 ? '9' : '0' + rng() % 10);
         }
-        AppendFixed(formatted, number.value(), width, decimals);
-        ASSERT_EQ(fast, formatted) << token << " width " << width << ", " << decimals << " decimals";
+      }
+      if (rng() % 8 == 0) token[token[0] == '-' ? 1 : 0] = '0';  // leading zeros, -0.x and -0
+      tokens.push_back(token);
+    }
+    for (const std::string& token : tokens) {
+      std::size_t pos = 0;
+      ScannedNumber number;
+      ASSERT_TRUE(NextNumber(token, pos, number)) << token;
+      for (const int decimals : {0, 1, 3, 5, 9, 12}) {
+        for (const int width : {-1, 0, 3, 12, 48, 50}) {
+          std::string fast;
+          std::string formatted;
+          if (AppendPlainDecimal(fast, number.plain, width, decimals)) {
+            ++copied;
+          } else {
+            EXPECT_EQ(fast, "");
+            AppendFixed(fast, number.value(), width, decimals);
+          }
+          AppendFixed(formatted, number.value(), width, decimals);
+          ASSERT_EQ(fast, formatted) << token << " width " << width << ", " << decimals << " decimals";
+          ++compared;
+        }
       }
     }
   }
-  EXPECT_GT(copied, tokens.size());  // the copy is taken, not only the formatting
+  EXPECT_GT(copied, compared / 36);  // the copy is taken, not only the formatting
+  if (rounds > 1) std::printf("  compared %zu fields, %zu of them copied\n", compared, copied);
 }
 
 // The words after each space, last first, each with one space after it, one
