@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/fixed_format.h"
 #include "convert/io_error.h"
 #include "convert/number_text.h"
 #include "convert/text_record_file.h"
@@ -82,7 +83,8 @@ struct Step {
 };
 
 // The steps read the numbers of a line already read with NextNumber; it must
-// agree with NextToken followed by ParseNumber, and that with strtod.
+// agree with NextToken followed by ParseNumber, and that with strtod. A field
+// copied from a number's text must be what formatting its value writes.
 void CheckNumbersOfLine(std::string_view line, const std::string& where) {
   std::size_t pos = 0;
   for (std::size_t token_pos = 0;;) {
@@ -90,12 +92,20 @@ void CheckNumbersOfLine(std::string_view line, const std::string& where) {
     double expected = 0.0;
     const bool number = !token.empty() && ParseNumber(token, expected);
     if (!token.empty()) CheckNumberAgainstStrtod(token, number, expected);
-    double value = 0.0;
-    const bool read = NextNumber(line, pos, value);
+    ScannedNumber scanned;
+    const bool read = NextNumber(line, pos, scanned);
     Require(read == number, where + ": NextNumber and ParseNumber disagree on " + Printable(token));
     if (!number) return;
-    Require(value == expected && std::signbit(value) == std::signbit(expected) && pos == token_pos,
+    const double value = scanned.value();
+    Require(value == expected && std::signbit(value) == std::signbit(expected) && pos == token_pos &&
+                scanned.token == token,
             where + ": NextNumber read " + Printable(token) + " otherwise");
+    for (const int decimals : {0, 3}) {
+      std::string copied;
+      if (!AppendPlainDecimal(copied, scanned.plain, 10, decimals)) continue;
+      Require(copied == FormatFixed(value, 10, decimals),
+              where + ": the field copied from " + Printable(token) + " is " + Printable(copied));
+    }
   }
 }
 
