@@ -123,10 +123,6 @@ void FilePane::WriteToWorkFile(const std::string& path) const {
 }
 
 void FilePane::SaveTo(const std::string& path) const {
-  if (HasStorageOfItsOwn()) {
-    LinkOrCopyReplacing(backing_path_, path);
-    return;
-  }
   WriteFileReplacing(path, [&](std::FILE* out) {
     return ForEachPiece([out](std::string_view piece) { return WriteAll(out, piece); });
   });

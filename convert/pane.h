@@ -69,8 +69,9 @@ class FilePane final : public Pane {
   // The work file becomes a second name of the pane's file, when no other
   // file shares it.
   void WriteToWorkFile(const std::string& path) const override;
-  // The result may become a second name of the pane's file, as the work file
-  // above. The pane never writes its file in place, so neither changes after.
+  // A new file, which takes its folder's group and default rights as any
+  // file created there; a second name of the pane's file would keep those of
+  // the work folder.
   void SaveTo(const std::string& path) const override;
 
   // Hands the text to `use` piece by piece; false when reading fails or `use`

@@ -168,12 +168,7 @@ void WriteFileInPlace(const std::string& path, const std::function<bool(std::FIL
   if (!written) throw FileCreateError(path);
 }
 
-namespace {
-
-// Puts a new file at `path` through a temporary file beside it that
-// `create_temporary` makes (false when that fails), so that a failure leaves
-// any earlier file intact.
-void ReplaceFile(const std::string& path, const std::function<bool(const fs::path&)>& create_temporary) {
+void WriteFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& write) {
   // Queries about a path that may not exist yet; their "not found" is no failure.
   std::error_code ignored;
   if (path.empty() || fs::is_directory(path, ignored)) throw FileCreateError(path);
@@ -190,7 +185,10 @@ void ReplaceFile(const std::string& path, const std::function<bool(const fs::pat
   std::random_device seed;
   const fs::path temporary = target.parent_path() / (".kelvaro-" + std::to_string(seed()) + ".tmp");
 
-  bool written = create_temporary(temporary);
+  UniqueFile file(std::fopen(temporary.string().c_str(), "wbx"));
+  if (!file) throw FileCreateError(path);
+  bool written = write(file.get());
+  written = std::fclose(file.release()) == 0 && written;
   if (written && fs::exists(target, ignored)) {
     const fs::perms existing = fs::status(target, ignored).permissions();
     written = (existing & fs::perms::owner_write) != fs::perms::none;
@@ -205,32 +203,6 @@ void ReplaceFile(const std::string& path, const std::function<bool(const fs::pat
     fs::remove(temporary, ignored);
     throw FileCreateError(path);
   }
-}
-
-// Creates `temporary`, which must not exist yet, and lets `write` fill it.
-bool CreateAndWrite(const fs::path& temporary, const std::function<bool(std::FILE*)>& write) {
-  UniqueFile file(std::fopen(temporary.string().c_str(), "wbx"));
-  if (!file) return false;
-  const bool written = write(file.get());
-  return std::fclose(file.release()) == 0 && written;
-}
-
-}  // namespace
-
-void WriteFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& write) {
-  ReplaceFile(path, [&](const fs::path& temporary) { return CreateAndWrite(temporary, write); });
-}
-
-void LinkOrCopyReplacing(const std::string& from, const std::string& path) {
-  ReplaceFile(path, [&](const fs::path& temporary) {
-    std::error_code error;
-    fs::create_hard_link(from, temporary, error);
-    if (!error) return true;
-    const UniqueFile in = OpenForReading(from);
-    return in != nullptr && CreateAndWrite(temporary, [&](std::FILE* out) {
-             return ForEachChunk(in.get(), [out](std::string_view chunk) { return WriteAll(out, chunk); });
-           });
-  });
 }
 
 void SavePaneText(std::string_view bytes, const std::string& path) {

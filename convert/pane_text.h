@@ -52,10 +52,4 @@ void WriteFileInPlace(const std::string& path, const std::function<bool(std::FIL
 // read-only file at `path` is refused as it would be when written in place.
 void WriteFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& write);
 
-// As WriteFileReplacing with the bytes of the file `from`, whose temporary file
-// is a second name of `from` where both lie in one file system (a copy
-// otherwise). `from` must not be written in place afterwards. A `from` that
-// cannot be read raises FileCreateError for `path`.
-void LinkOrCopyReplacing(const std::string& from, const std::string& path);
-
 }  // namespace kelvaro

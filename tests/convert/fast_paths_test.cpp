@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "convert/fixed_format.h"
 #include "convert/io_error.h"
 #include "convert/line_numbers.h"
@@ -304,8 +302,8 @@ TEST(FastPaths, AFilePaneKeepsAWorkFilesTextAfterTheFileIsDeleted) {
   }
 }
 
-// A file pane saves by giving the result a second name of its file where it
-// can; the result must still never change with the work files after.
+// A result saved from a file pane never changes with the pane's work files
+// after, neither those the pane shares nor those it is written to.
 TEST(FastPaths, AResultSavedFromAFilePaneStaysAsSaved) {
   namespace fs = std::filesystem;
   TempDir dir;
@@ -344,26 +342,6 @@ TEST(FastPaths, AResultSavedFromAFilePaneStaysAsSaved) {
   for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"00.asc", "pane", "result.csv", "source.txt", "work.csv"}));
-}
-
-// Where the result lies in another file system than the pane, it is a copy.
-TEST(FastPaths, AResultInAnotherFileSystemIsACopy) {
-  namespace fs = std::filesystem;
-  TempDir dir;
-  const fs::path other = "/dev/shm";
-  std::error_code error;
-  if (!fs::is_directory(other, error) || fs::status(other, error).permissions() == fs::perms::none) {
-    GTEST_SKIP() << "no second file system at " << other;
-  }
-  const std::string result = (other / ("kelvaro-test-" + std::to_string(::getpid()) + ".csv")).string();
-  WriteFile(dir / "source.txt", "P1 1 2\n");
-  {
-    FilePane pane(dir / "pane");
-    pane.LoadFrom(dir / "source.txt");
-    pane.SaveTo(result);
-  }
-  EXPECT_EQ(ReadFile(result), "P1 1 2\r\n");
-  fs::remove(result);
 }
 
 // The normalizing step hands the source pane's text to its first work file,
