@@ -4,6 +4,8 @@
 #include <system_error>
 #include <utility>
 
+#include "convert/signal_clean_up.h"
+
 #if defined(__unix__) || defined(__APPLE__)
 #include <stdlib.h>  // mkdtemp
 #else
@@ -41,7 +43,9 @@ fs::path CreatePrivateFolder() {
 }  // namespace
 
 std::unique_ptr<Workspace> Workspace::CreatePrivate() {
-  return std::unique_ptr<Workspace>(new Workspace(CreatePrivateFolder(), true));
+  auto work = std::unique_ptr<Workspace>(new Workspace(CreatePrivateFolder(), true));
+  signal_clean_up::WatchFolder(work->folder_.string());
+  return work;
 }
 
 Workspace::Workspace(fs::path folder) : Workspace(std::move(folder), false) {}
@@ -52,8 +56,13 @@ Workspace::~Workspace() {
   if (!owned_) return;
   std::error_code ignored;
   fs::remove_all(folder_, ignored);
+  signal_clean_up::Forget(folder_.string());
 }
 
-std::string Workspace::PathOf(std::string_view work_file) const { return (folder_ / work_file).string(); }
+std::string Workspace::PathOf(std::string_view work_file) const {
+  std::string path = (folder_ / work_file).string();
+  if (owned_) signal_clean_up::NoteFile(folder_.string(), path);
+  return path;
+}
 
 }  // namespace kelvaro

@@ -21,8 +21,9 @@ inline constexpr std::string_view kCsvTableFile = "KelvaroTable.csv";
 // Where the steps keep their work files. The program's own workspace is a
 // folder private to the running program (owner-only rights, under the system's
 // temporary location), removed with everything in it when the workspace ends,
-// so that the steps never touch a user's file of the same name and work even
-// when the current folder cannot be written.
+// or when a signal ends the program (SIGINT, SIGTERM, SIGHUP), so that the
+// steps never touch a user's file of the same name and work even when the
+// current folder cannot be written.
 //
 // It also remembers, for each record of the last normalized table, the source
 // line it came from, so that an error in a later step can name that line.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -140,6 +141,39 @@ TEST(CliPipeTest, AReaderThatStopsEarlyEndsTheRunCleanly) {
   EXPECT_EQ(WEXITSTATUS(raw), 1);
   EXPECT_EQ(ReadFile(dir / "stderr"), dir / "big.asc" + ": standard output was closed\n");
   EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
+}
+
+// A converter ended by a signal while it writes its table to a reader that has
+// stopped reading: the work folder goes with it, unless the converter was
+// started to ignore the signal, which then changes nothing.
+TEST(CliSignalTest, ASignalThatEndsTheRunRemovesTheWorkFolder) {
+  TempDir dir;
+  std::string source;
+  for (int i = 0; i < 100'000; ++i) source += "P" + std::to_string(i) + " 123 45 30 105.234 1.5 90 12 10\r\n";
+  WriteFile(dir / "big.asc", source);
+  const struct {
+    const char* signal;
+    bool ignored;
+    int status;  // the shell's: 128 + the signal's number, or the converter's own
+  } kCases[] = {{"TERM", false, 128 + SIGTERM}, {"INT", false, 128 + SIGINT}, {"HUP", false, 128 + SIGHUP},
+                {"HUP", true, 0}};
+  for (const auto& c : kCases) {
+    TempDir temporary;  // the converter's work folder goes here
+    // The converter writes into a pipe that is read for one byte and then
+    // left full, so that it waits there with its work folder in place. Job
+    // control keeps the shell from starting it with SIGINT ignored.
+    WriteFile(dir / "run.sh", std::string("set -m\n") +
+                                  (c.ignored ? "trap '' " + std::string(c.signal) + "\n" : "") +
+                                  "mkfifo '" + (dir / "pipe") + "'\n" + "TMPDIR='" + temporary.path().string() +
+                                  "' '" KELVARO_CONVERT "' --stdout '" + (dir / "big.asc") + "' > '" +
+                                  (dir / "pipe") + "' &\nconverter=$!\n" + "exec 3< '" + (dir / "pipe") +
+                                  "'\nhead -c 1 <&3 > /dev/null\n" + "kill -" + c.signal +
+                                  " $converter\nsleep 0.2\ncat <&3 > /dev/null\nwait $converter\nstatus=$?\n" +
+                                  "rm '" + (dir / "pipe") + "'\nexit $status\n");
+    const int raw = std::system(("bash '" + (dir / "run.sh") + "'").c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), c.status) << c.signal << (c.ignored ? " ignored" : "");
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.path())) << c.signal << (c.ignored ? " ignored" : "");
+  }
 }
 
 }  // namespace
