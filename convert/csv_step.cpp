@@ -81,7 +81,7 @@ CsvOutcome ProduceCsvTable(Workspace& work, Pane& pane, const std::function<void
         if (table.IsOpen()) table.Close();
         if (csv.IsOpen()) csv.Close();
         pane.Clear();
-        if (csv_created) pane.LoadFromWorkFile(csv.path());
+        if (csv_created) pane.LoadFromWorkFile(csv.path(), csv.WroteOnlyCrLfLineBreaks());
         switch_buttons();
         if (table_opened) table.Erase();
         if (csv_created) csv.Erase();

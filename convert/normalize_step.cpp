@@ -25,8 +25,7 @@ void PrefixLines(TextRecordFile& in, TextRecordFile& out) {
   while (!in.AtEnd()) {
     const std::string_view line = in.ReadRecordLine();
     out.WriteChar(' ');
-    out.WriteText(line, 0);
-    out.WriteLineEnd();
+    out.WriteRecordLine(line);
   }
 }
 
@@ -44,8 +43,7 @@ LineNumbers ReverseLines(TextRecordFile& in, TextRecordFile& out) {
       ++source_line;
     }
     ReverseWords(line, reversed);
-    out.WriteText(reversed, 0);
-    out.WriteLineEnd();
+    out.WriteRecordLine(reversed);
     origins.push_back(source_line);
   }
   return origins;
@@ -191,7 +189,7 @@ void NormalizeTable(Workspace& work, Pane& pane) {
                    table.Close();
                    reversed.Erase();
                    prefixed.Erase();
-                   pane.LoadFromWorkFile(table.path());
+                   pane.LoadFromWorkFile(table.path(), table.WroteOnlyCrLfLineBreaks());
                  });
 }
 

@@ -70,9 +70,10 @@ void FilePane::LoadFrom(const std::string& path) {
   empty_ = false;
 }
 
-void FilePane::LoadFromWorkFile(const std::string& path) {
+void FilePane::LoadFromWorkFile(const std::string& path, bool crlf_line_breaks_only) {
   Clear();
-  if (HasOnlyCrLfLineBreaks(path)) {
+  std::error_code ignored;
+  if (crlf_line_breaks_only ? fs::is_regular_file(path, ignored) : HasOnlyCrLfLineBreaks(path)) {
     std::error_code error;
     fs::create_hard_link(path, backing_path_, error);
     if (!error) {

@@ -23,7 +23,13 @@ class Pane {
   // As LoadFrom, for a work file of the steps that is deleted afterwards and
   // not written again while the pane holds its text: a pane kept in a file
   // may then share the work file's storage instead of copying it.
-  virtual void LoadFromWorkFile(const std::string& path) { LoadFrom(path); }
+  // `crlf_line_breaks_only` tells that every line break in it is CR LF
+  // already (TextRecordFile::WroteOnlyCrLfLineBreaks), which then need not
+  // be checked.
+  virtual void LoadFromWorkFile(const std::string& path, bool crlf_line_breaks_only) {
+    (void)crlf_line_breaks_only;
+    LoadFrom(path);
+  }
   // Writes the text unchanged to `path`, created or truncated. A file that
   // cannot be written raises FileCreateError naming the path.
   virtual void WriteTo(const std::string& path) const = 0;
@@ -63,7 +69,7 @@ class FilePane final : public Pane {
   void LoadFrom(const std::string& path) override;
   // A work file whose line breaks are all CR LF already becomes a second name
   // of the pane's file, which keeps the text when the work file is deleted.
-  void LoadFromWorkFile(const std::string& path) override;
+  void LoadFromWorkFile(const std::string& path, bool crlf_line_breaks_only) override;
   // A path that names the pane's own file already holds the text.
   void WriteTo(const std::string& path) const override;
   // The work file becomes a second name of the pane's file, when no other

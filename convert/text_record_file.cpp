@@ -81,6 +81,7 @@ void TextRecordFile::CreateForWriting() {
   std::setvbuf(handle, nullptr, _IONBF, 0);
   if (!out_) out_ = std::make_unique<char[]>(kBufferSize + kOutputSlack);
   out_len_ = 0;
+  crlf_line_breaks_only_ = true;
   handle_ = handle;
   mode_ = Mode::kWriting;
 }
@@ -230,6 +231,7 @@ void TextRecordFile::Flush() {
   const std::size_t written = std::fwrite(out_.get(), 1, out_len_, handle_);
   if (written != out_len_) {
     const int error_number = errno != 0 ? errno : EIO;
+    crlf_line_breaks_only_ = false;
     // What was not written stays pending.
     std::memmove(out_.get(), out_.get() + written, out_len_ - written);
     out_len_ -= written;
@@ -253,6 +255,10 @@ void TextRecordFile::Append(std::string_view bytes) {
 
 void TextRecordFile::WriteText(std::string_view s, int width) {
   RequireWriting();
+  const char* const end = s.data() + s.size();
+  if (crlf_line_breaks_only_ && FindControlByteOf(s.data(), end, kCr, kLf, kLf) != end) {
+    crlf_line_breaks_only_ = false;
+  }
   for (std::size_t padding = width > 0 && s.size() < static_cast<std::size_t>(width)
                                  ? static_cast<std::size_t>(width) - s.size()
                                  : 0;

@@ -292,7 +292,7 @@ TEST(FastPaths, AFilePaneKeepsAWorkFilesTextAfterTheFileIsDeleted) {
                                   std::string("a\rb\r\n"), crlf + "\r", std::string()}) {
     WriteFile(dir / "work.txt", text);
     FilePane pane(dir / "pane");
-    pane.LoadFromWorkFile(dir / "work.txt");
+    pane.LoadFromWorkFile(dir / "work.txt", false);
     // Writing the text over the file the pane came from keeps it.
     pane.WriteTo(dir / "work.txt");
     EXPECT_EQ(ReadFile(dir / "work.txt"), ReferenceCrLf(text));
@@ -332,7 +332,7 @@ TEST(FastPaths, AResultSavedFromAFilePaneStaysAsSaved) {
   // A pane that shares a work file still there saves a copy.
   WriteFile(dir / "work.csv", "work\r\n");
   FilePane shared(dir / "pane");
-  shared.LoadFromWorkFile(dir / "work.csv");
+  shared.LoadFromWorkFile(dir / "work.csv", false);
   shared.SaveTo(dir / "result.csv");
   WriteFile(dir / "work.csv", "written again\r\n");
   EXPECT_EQ(ReadFile(dir / "result.csv"), "work\r\n");

@@ -182,16 +182,16 @@ TEST_F(TextRecordFileTest, OutputLargerThanTheBufferArrivesWhole) {
 }
 
 // Every kind of write, in a random order, so that the buffer fills and is
-// written out at every kind of write and at every offset within it: text
-// longer than the buffer, padding wider than a number field, numbers copied
-// from their text and numbers formatted.
+// written out at every kind of write and at every offset within it: text and
+// lines longer than the buffer, padding wider than a number field, numbers
+// copied from their text and numbers formatted.
 TEST_F(TextRecordFileTest, EveryKindOfWriteArrivesWholeAcrossTheBuffer) {
   std::mt19937_64 rng(31);
   std::string expected;
   std::vector<std::function<void(TextRecordFile&)>> writes;
   static constexpr std::string_view kTokens[] = {"123.456", "-0.5", "7", "1.5", "12345", "-0.000", "1e3"};
   while (expected.size() < 3 * TextRecordFile::kBufferSize) {
-    switch (rng() % 5) {
+    switch (rng() % 6) {
       case 0: {
         const std::string text(rng() % 50 == 0 ? TextRecordFile::kBufferSize + rng() % 1000 : rng() % 20, 'a');
         const int width = static_cast<int>(rng() % 50 == 0 ? 300 : rng() % 12);
@@ -207,6 +207,12 @@ TEST_F(TextRecordFileTest, EveryKindOfWriteArrivesWholeAcrossTheBuffer) {
         expected += "\r\n";
         writes.push_back([](TextRecordFile& f) { f.WriteLineEnd(); });
         break;
+      case 3: {
+        const std::string line(rng() % 100 == 0 ? 2 * TextRecordFile::kBufferSize : rng() % 60, 'r');
+        expected += line + "\r\n";
+        writes.push_back([line](TextRecordFile& f) { f.WriteRecordLine(line); });
+        break;
+      }
       default: {
         const std::string_view token = kTokens[rng() % std::size(kTokens)];
         const int width = static_cast<int>(rng() % 50);
@@ -229,6 +235,32 @@ TEST_F(TextRecordFileTest, EveryKindOfWriteArrivesWholeAcrossTheBuffer) {
   });
   ASSERT_EQ(written.size(), expected.size());
   EXPECT_TRUE(written == expected);
+}
+
+TEST_F(TextRecordFileTest, TellsWhetherEveryLineBreakWrittenWasCrLf) {
+  const struct {
+    std::function<void(TextRecordFile&)> write;
+    bool crlf_only;
+  } kCases[] = {
+      {[](TextRecordFile& f) {
+         f.WriteText("P1 \t\x1a", 8);
+         f.WriteChar(';');
+         f.WriteFixed(1.5, 7, 3);
+         f.WriteLineEnd();
+       },
+       true},
+      {[](TextRecordFile& f) { f.WriteText("a\rb", 0); }, false},
+      {[](TextRecordFile& f) { f.WriteText(std::string(100, 'x') + "\n", 0); }, false},
+      {[](TextRecordFile& f) { f.WriteChar('\r'); }, false},
+      {[](TextRecordFile& f) { f.WriteChar('\n'); }, false},
+  };
+  TextRecordFile file(dir_ / "out.txt");
+  for (const auto& c : kCases) {
+    file.CreateForWriting();
+    c.write(file);
+    file.Close();
+    EXPECT_EQ(file.WroteOnlyCrLfLineBreaks(), c.crlf_only) << ReadFile(dir_ / "out.txt");
+  }
 }
 
 TEST_F(TextRecordFileTest, ReopensInEitherModeUnderTheSameName) {
