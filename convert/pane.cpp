@@ -23,7 +23,7 @@ struct FileCloser {
 
 // Whether the file can be read and every CR in it is followed by LF and every
 // LF preceded by CR, so that loading it into a pane would change nothing.
-bool HasOnlyCrLfLineBreaks(const std::string& path) {
+bool FileHasOnlyCrLfLineBreaks(const std::string& path) {
   std::error_code ignored;
   if (!fs::is_regular_file(path, ignored)) return false;
   const std::unique_ptr<std::FILE, FileCloser> in(std::fopen(path.c_str(), "rb"));
@@ -73,7 +73,7 @@ void FilePane::LoadFrom(const std::string& path) {
 void FilePane::LoadFromWorkFile(const std::string& path, bool crlf_line_breaks_only) {
   Clear();
   std::error_code ignored;
-  if (crlf_line_breaks_only ? fs::is_regular_file(path, ignored) : HasOnlyCrLfLineBreaks(path)) {
+  if (crlf_line_breaks_only ? fs::is_regular_file(path, ignored) : FileHasOnlyCrLfLineBreaks(path)) {
     std::error_code error;
     fs::create_hard_link(path, backing_path_, error);
     if (!error) {

@@ -49,6 +49,10 @@ class MemoryPane final : public Pane {
 
   void Clear() override { text_.clear(); }
   void LoadFrom(const std::string& path) override { text_ = LoadPaneText(path); }
+  // A work file with CR LF breaks only is taken as it stands.
+  void LoadFromWorkFile(const std::string& path, bool crlf_line_breaks_only) override {
+    text_ = crlf_line_breaks_only ? ReadWholeFile(path) : LoadPaneText(path);
+  }
   void WriteTo(const std::string& path) const override;
   void SaveTo(const std::string& path) const override { SavePaneText(text_, path); }
 

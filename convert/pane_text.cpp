@@ -97,21 +97,41 @@ PaneText WithCrLfLineBreaks(std::string_view bytes) {
   return out;
 }
 
-PaneText LoadPaneText(const std::string& path) {
+PaneText ReadWholeFile(const std::string& path) {
   const UniqueFile file = OpenForReading(path);
   if (!file) throw FileOpenError(path);
-  PaneText out;
+  PaneText bytes;
+  // Straight into the text, as many bytes as the file holds; then on to the
+  // end, for a file that grew meanwhile or tells no size.
   std::error_code size_error;
   const auto size = fs::file_size(path, size_error);
-  if (!size_error) out.reserve(size + size / 32);
-  CrLfNormalizer normalizer;
-  const bool read = ForEachChunk(file.get(), [&](std::string_view chunk) {
-    normalizer.Append(out, chunk);
+  if (!size_error && size > 0) {
+    bytes.resize(size);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
+  }
+  const bool read = !std::ferror(file.get()) && ForEachChunk(file.get(), [&](std::string_view chunk) {
+    bytes.append(chunk);
     return true;
   });
   if (!read) throw FileOpenError(path);
-  normalizer.Finish(out);
-  return out;
+  return bytes;
+}
+
+bool HasOnlyCrLfLineBreaks(std::string_view bytes) {
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  for (;;) {
+    p = FindControlByteOf(p, end, '\r', '\n', '\n');
+    if (p == end) return true;
+    if (*p == '\n' || p + 1 == end || p[1] != '\n') return false;
+    p += 2;
+  }
+}
+
+PaneText LoadPaneText(const std::string& path) {
+  PaneText bytes = ReadWholeFile(path);
+  if (HasOnlyCrLfLineBreaks(bytes)) return bytes;
+  return WithCrLfLineBreaks(bytes);
 }
 
 void CopyWithCrLfLineBreaks(const std::string& from, const std::string& to) {

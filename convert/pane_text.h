@@ -24,6 +24,13 @@ PaneText LoadPaneText(const std::string& path);
 // Makes every line break of `bytes` CR LF.
 PaneText WithCrLfLineBreaks(std::string_view bytes);
 
+// Whether every CR in `bytes` is followed by LF and every LF preceded by CR,
+// so that WithCrLfLineBreaks would change nothing.
+bool HasOnlyCrLfLineBreaks(std::string_view bytes);
+
+// The whole file's bytes as they stand. Raises FileOpenError as LoadPaneText.
+PaneText ReadWholeFile(const std::string& path);
+
 // Line `number` (1-based) of the file at `path`, lines broken as a pane breaks
 // them; empty when the file has no such line or cannot be read. Used to show
 // the record an error concerns.
