@@ -4,28 +4,21 @@
 // measured on, those faults took two fifths of a click on a 1,000,000-record
 // export. Blocks of 4 MiB and more are therefore aligned to 2 MiB and offered
 // for transparent huge pages, which the kernel maps 2 MiB at a time where it
-// can. Every other block, and every block under a sanitizer (which keeps its
-// own allocator), comes from malloc as before; all are released with free.
+// can. Every other block comes from malloc as before; all go back with free.
+// Under a sanitizer, which keeps its own allocator, nothing is replaced.
+#include "app/large_blocks.h"
+
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KELVARO_UNDER_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define KELVARO_UNDER_SANITIZER 1
-#endif
-
-#if defined(__linux__) && !defined(KELVARO_UNDER_SANITIZER)
+#ifdef KELVARO_LARGE_BLOCKS_ON_HUGE_PAGES
 #include <sys/mman.h>
 
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-constexpr std::size_t kLargeBlock = std::size_t{4} << 20;
+using kelvaro::kHugePage;
+using kelvaro::kLargeBlock;
 constexpr std::size_t kPage = 4096;
 
 void* Allocate(std::size_t size) {

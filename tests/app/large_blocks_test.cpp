@@ -1,25 +1,18 @@
 // The window program's allocation: large blocks aligned for huge pages, every
 // block released with free, exhausted memory reported as std::bad_alloc.
+#include "app/large_blocks.h"
+
 #include <QtTest>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KELVARO_UNDER_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define KELVARO_UNDER_SANITIZER 1
-#endif
-
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-bool AlignedForHugePages(const void* block) { return reinterpret_cast<std::uintptr_t>(block) % kHugePage == 0; }
+bool AlignedForHugePages(const void* block) {
+  return reinterpret_cast<std::uintptr_t>(block) % kelvaro::kHugePage == 0;
+}
 
 }  // namespace
 
@@ -28,8 +21,8 @@ class LargeBlocksTest : public QObject {
 
  private slots:
   void largeBlocksAreAlignedForHugePages() {
-#if defined(__linux__) && !defined(KELVARO_UNDER_SANITIZER)
-    for (const std::size_t size : {std::size_t{4} << 20, (std::size_t{8} << 20) + 1, std::size_t{47'000'000}}) {
+#ifdef KELVARO_LARGE_BLOCKS_ON_HUGE_PAGES
+    for (const std::size_t size : {kelvaro::kLargeBlock, 2 * kelvaro::kLargeBlock + 1, std::size_t{47'000'000}}) {
       void* block = ::operator new(size);
       QVERIFY2(AlignedForHugePages(block), qPrintable(QString::number(size)));
       std::memset(block, 1, size);
