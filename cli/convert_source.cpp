@@ -52,12 +52,8 @@ void ConvertSource(Workspace& work, const std::string& source, bool decimal_comm
     }
     return;
   }
-  const std::string result = PathToSystem(source + ".csv");
-  if (!decimal_comma) {
-    table_pane.SaveTo(result);
-    return;
-  }
-  WriteFileReplacing(result, [&](std::FILE* out_file) { return WriteTable(table_pane, true, out_file); });
+  WriteFileReplacing(PathToSystem(source + ".csv"),
+                     [&](std::FILE* result) { return WriteTable(table_pane, decimal_comma, result); });
 }
 
 }  // namespace kelvaro::cli

@@ -208,30 +208,17 @@ void EmitWide(std::string& out, bool negative, std::uint64_t integer, std::uint3
        fraction_text, decimals, width);
 }
 
-// The widest field formatted in a buffer on the stack, which has 8 bytes more
-// for the eight-byte stores of the padding.
-constexpr std::size_t kMaxSmallWidth = 48;
-
-// Appends the field that ends at `end` of such a buffer and starts at `p`,
-// padded with spaces to `width` (at most kMaxSmallWidth) before `p`.
-void AppendPadded(std::string& out, char* p, char* const end, std::size_t width) {
-  if (static_cast<std::size_t>(end - p) < width) {
-    const char* const start = end - width;
-    for (char* q = p; q > start; q -= 8) std::memcpy(q - 8, "        ", 8);
-    p = end - width;
-  }
-  out.append(p, static_cast<std::size_t>(end - p));
-}
-
 // Formats the whole field, padding included, right to left in a buffer of its
 // own and appends it at once: the path of every measurement value.
 void EmitSmall(std::string& out, bool negative, std::uint64_t integer, std::uint32_t fraction,
                std::size_t decimals, std::size_t width) {
-  if (decimals > kFastMaxDecimals || width > kMaxSmallWidth) {
+  constexpr std::size_t kMaxWidth = 48;
+  if (decimals > kFastMaxDecimals || width > kMaxWidth) {
     EmitWide(out, negative, integer, fraction, decimals, width);
     return;
   }
-  char text[kMaxSmallWidth + 8];
+  // Room for the widest field and for the eight-byte stores of the padding.
+  char text[kMaxWidth + 8];
   char* const end = text + sizeof text;
   char* p = end;
   if (decimals > 0) {
@@ -240,7 +227,13 @@ void EmitSmall(std::string& out, bool negative, std::uint64_t integer, std::uint
   }
   p = WriteIntegerBefore(p, integer);
   if (negative) *--p = '-';
-  AppendPadded(out, p, end, width);
+  const auto length = static_cast<std::size_t>(end - p);
+  if (length < width) {
+    const char* const start = end - width;
+    for (char* q = p; q > start; q -= 8) std::memcpy(q - 8, "        ", 8);
+    p = end - width;
+  }
+  out.append(p, static_cast<std::size_t>(end - p));
 }
 
 // An integer of 65 bits or more: there is no fraction to round.

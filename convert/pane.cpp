@@ -5,7 +5,6 @@
 #include <memory>
 #include <system_error>
 
-#include "convert/byte_scan.h"
 #include "convert/io_error.h"
 
 namespace kelvaro {
@@ -20,36 +19,6 @@ constexpr std::size_t kChunk = 256 * 1024;
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
-
-// Whether the file can be read and every CR in it is followed by LF and every
-// LF preceded by CR, so that loading it into a pane would change nothing.
-bool FileHasOnlyCrLfLineBreaks(const std::string& path) {
-  std::error_code ignored;
-  if (!fs::is_regular_file(path, ignored)) return false;
-  const std::unique_ptr<std::FILE, FileCloser> in(std::fopen(path.c_str(), "rb"));
-  if (!in) return false;
-  std::string chunk(kChunk, '\0');
-  bool after_cr = false;  // the previous chunk ended in CR
-  for (;;) {
-    const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), in.get());
-    if (got == 0) return !after_cr && !std::ferror(in.get());
-    const char* p = chunk.data();
-    const char* const end = p + got;
-    if (after_cr && *p++ != '\n') return false;
-    after_cr = false;
-    for (;;) {
-      p = FindControlByteOf(p, end, '\r', '\n', '\n');
-      if (p == end) break;
-      if (*p == '\n') return false;
-      if (p + 1 == end) {
-        after_cr = true;
-        break;
-      }
-      if (p[1] != '\n') return false;
-      p += 2;
-    }
-  }
-}
 
 }  // namespace
 
@@ -72,8 +41,7 @@ void FilePane::LoadFrom(const std::string& path) {
 
 void FilePane::LoadFromWorkFile(const std::string& path, bool crlf_line_breaks_only) {
   Clear();
-  std::error_code ignored;
-  if (crlf_line_breaks_only ? fs::is_regular_file(path, ignored) : FileHasOnlyCrLfLineBreaks(path)) {
+  if (crlf_line_breaks_only) {
     std::error_code error;
     fs::create_hard_link(path, backing_path_, error);
     if (!error) {

@@ -72,7 +72,8 @@ class FilePane final : public Pane {
   void Clear() override;
   void LoadFrom(const std::string& path) override;
   // A work file whose line breaks are all CR LF already becomes a second name
-  // of the pane's file, which keeps the text when the work file is deleted.
+  // of the pane's file, which keeps the text when the work file is deleted;
+  // any other is copied as LoadFrom copies.
   void LoadFromWorkFile(const std::string& path, bool crlf_line_breaks_only) override;
   // A path that names the pane's own file already holds the text.
   void WriteTo(const std::string& path) const override;

@@ -17,25 +17,27 @@ namespace {
   throw error;
 }
 
+// Moves `pos` past the blank bytes there; true when one of them was a space.
+bool SkipBlanks(std::string_view line, std::size_t& pos) {
+  bool space = false;
+  for (; pos < line.size() && IsBlank(line[pos]); ++pos) space = space || line[pos] == ' ';
+  return space;
+}
+
 // Whether the blank bytes from `pos` up to the next item of the line hold a
 // space, or nothing follows them. Words are split at spaces only, so two items
 // with only other blank bytes between them (a tab, a NUL) came from one word,
 // whose parts were never put back in order: taking them as they stand would
 // swap two columns without a word.
-bool SpaceOrEndFollows(std::string_view line, std::size_t pos) {
-  bool space = false;
-  for (; pos < line.size() && IsBlank(line[pos]); ++pos) space = space || line[pos] == ' ';
-  return space || pos == line.size();
-}
+bool SpaceOrEndFollows(std::string_view line, std::size_t pos) { return SkipBlanks(line, pos) || pos == line.size(); }
 
 }  // namespace
 
 void ReadEightNumbers(std::string_view line, std::size_t& pos, std::size_t source_line,
                       std::array<ScannedNumber, 8>& numbers) {
   for (std::size_t i = 0; i < numbers.size(); ++i) {
-    // The blank bytes before the number, which must hold a space after the first.
-    bool space = false;
-    for (; pos < line.size() && IsBlank(line[pos]); ++pos) space = space || line[pos] == ' ';
+    // The blank bytes before the number must hold a space after the first.
+    const bool space = SkipBlanks(line, pos);
     if ((i > 0 && !space) || !NextNumber(line, pos, numbers[i])) RaiseInvalidInput(source_line);
   }
   if (!SpaceOrEndFollows(line, pos)) RaiseInvalidInput(source_line);

@@ -259,10 +259,10 @@ void TextRecordFile::WriteText(std::string_view s, int width) {
   if (crlf_line_breaks_only_ && FindControlByteOf(s.data(), end, kCr, kLf, kLf) != end) {
     crlf_line_breaks_only_ = false;
   }
-  for (std::size_t padding = width > 0 && s.size() < static_cast<std::size_t>(width)
-                                 ? static_cast<std::size_t>(width) - s.size()
-                                 : 0;
-       padding > 0;) {
+  std::size_t padding = width > 0 && s.size() < static_cast<std::size_t>(width)
+                            ? static_cast<std::size_t>(width) - s.size()
+                            : 0;
+  while (padding > 0) {
     const std::size_t part = std::min(padding, kOutputSlack);
     std::memset(out_.get() + out_len_, ' ', part);
     out_len_ += part;
@@ -288,9 +288,7 @@ void TextRecordFile::WriteFixed(const ScannedNumber& number, int width, int deci
     FlushIfFull();
     return;
   }
-  formatted_.clear();
-  AppendFixed(formatted_, number.value(), width, decimals);
-  Append(formatted_);
+  WriteFixed(number.value(), width, decimals);
 }
 
 }  // namespace kelvaro

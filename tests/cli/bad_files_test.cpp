@@ -16,18 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/good_export.h"
 #include "tests/support/test_files.h"
 
 namespace {
 
+using kelvaro::testing::kGood;
+using kelvaro::testing::kGoodCsv;
 using kelvaro::testing::ReadFile;
 using kelvaro::testing::TempDir;
 using kelvaro::testing::WriteFile;
 
-const std::string kGood = "P1 123 45 30 105.234 1.5 90 12 10\r\nP2 200 0 5 12 0 89 59 59\r\n";
-const std::string kGoodCsv =
-    "P1      ; 123; 45; 30;     105.234;  1.500;  90; 12; 10\r\n"
-    "P2      ; 200;  0;  5;      12.000;  0.000;  89; 59; 59\r\n";
 const std::string kEarlier = "an earlier result";
 const std::string kNoWorkFolder = "kelvaro-convert: cannot create a work folder: ";
 
