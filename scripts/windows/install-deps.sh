@@ -1,0 +1,21 @@
+#!/bin/sh
+# Installs the Debian packages the Windows build and its checks need, when any
+# is missing: the MinGW-w64 cross compiler, Wine to run the programs, NSIS for
+# the installer, Xvfb for the window under Wine, and Debian's Qt host tools.
+set -eu
+
+packages="cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+wine wine64 nsis zip xvfb xauth xdotool dpkg-dev qt6-base-dev-tools googletest"
+
+missing=""
+for package in $packages; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+    missing="$missing $package"
+done
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+
+if [ -n "$missing" ]; then
+  echo "Installing:$missing"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
+fi
