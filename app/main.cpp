@@ -1,10 +1,13 @@
 #include <QApplication>
 
 #include "app/main_window.h"
+#include "convert/signal_clean_up.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   kelvaro::TfMain fMain;
+  // The work folder goes also when Ctrl+C or a termination signal ends the program.
+  kelvaro::signal_clean_up::Install();
   fMain.show();
   return QApplication::exec();
 }

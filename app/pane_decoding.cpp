@@ -2,10 +2,8 @@
 
 #include <QStringDecoder>
 #include <array>
-#include <cstdint>
-#include <cstring>
 
-#include "convert/name_field.h"
+#include "convert/text_encoding.h"
 
 namespace kelvaro {
 
@@ -56,30 +54,10 @@ void MakeNewlineBreaks(QString& text) {
   text.truncate(out);
 }
 
-constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-
 }  // namespace
 
 PaneEncoding DetectPaneEncoding(std::string_view bytes) {
-  // Survey exports are nearly all ASCII, which is skipped eight bytes at a
-  // time. No UTF-8 sequence holds an ASCII byte, so the text is valid exactly
-  // when every run of non-ASCII bytes is.
-  const auto* const data = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::size_t size = bytes.size();
-  std::size_t i = 0;
-  while (i < size) {
-    while (size - i >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, data + i, 8);
-      if ((word & kHighBits) != 0) break;
-      i += 8;
-    }
-    while (i < size && data[i] < 0x80) ++i;
-    const std::size_t run = i;
-    while (i < size && data[i] >= 0x80) ++i;
-    if (!IsValidUtf8(bytes.substr(run, i - run))) return PaneEncoding::kWindows1251;
-  }
-  return PaneEncoding::kUtf8;
+  return EncodingOf(bytes) == TextEncoding::kUtf8 ? PaneEncoding::kUtf8 : PaneEncoding::kWindows1251;
 }
 
 QString DecodeWindows1251(std::string_view bytes) {

@@ -3,14 +3,20 @@
 #include <cstdio>
 #include <string>
 
-#include "convert/workspace.h"
+#include "convert/record_layout.h"
 
 namespace kelvaro::cli {
 
-// Converts one source as a click on the CSV button and then on the save button
-// would, through the same steps, keeping the panes in files so that memory
-// stays the same whatever the size. Writes the table to `out` when it is given,
-// else to the source path with ".csv" appended. Raises the steps' errors.
-void ConvertSource(Workspace& work, const std::string& source, bool decimal_comma, std::FILE* out);
+// The name that stands for standard input, as a source.
+inline constexpr const char* kStandardInput = "-";
+
+// Converts one source as a click on the CSV button and then on the save
+// button would, in one pass (ConvertStream) and in a fixed amount of memory.
+// Writes the table to `out` when it is given, else to the source path with
+// ".csv" appended, which is replaced only once the whole table came out.
+// Raises the steps' errors: FileOpenError for a source that cannot be read,
+// IoError for a bad record or a failed write, FileCreateError for a result
+// that cannot be written.
+void ConvertSource(const std::string& source, const TableFormat& format, std::FILE* out);
 
 }  // namespace kelvaro::cli

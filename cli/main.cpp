@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,9 +13,10 @@
 #endif
 
 #include "cli/convert_source.h"
+#include "cli/messages.h"
 #include "cli/options.h"
 #include "convert/io_error.h"
-#include "convert/workspace.h"
+#include "convert/signal_clean_up.h"
 
 namespace {
 
@@ -27,13 +27,13 @@ constexpr int kUsageError = 2;
 // One line on standard error: FILE:LINE: message, or FILE: message when the
 // failure concerns no single record.
 void ReportFailure(const std::string& source, const std::exception& error) {
-  std::string where = source;
+  std::string where = kelvaro::cli::QuoteFileName(source);
   std::string message = error.what();
   if (const auto* io = dynamic_cast<const kelvaro::IoError*>(&error)) {
     if (io->line() > 0) where += ":" + std::to_string(io->line());
     message += " (code " + std::to_string(io->code()) + ")";
   }
-  std::cerr << where << ": " << message << '\n';
+  std::cerr << where << ": " << kelvaro::cli::EscapeControlCharacters(message) << '\n';
 }
 
 }  // namespace
@@ -56,26 +56,23 @@ int main(int argc, char* argv[]) {
     return kAllConverted;
   }
 
-  std::unique_ptr<kelvaro::Workspace> work;
-  try {
-    work = kelvaro::Workspace::CreatePrivate();
-  } catch (const std::exception& error) {
-    std::cerr << "kelvaro-convert: cannot create a work folder: " << error.what() << '\n';
-    return kSomeFailed;
-  }
-
+  // A result half written when a signal ends the run is removed.
+  kelvaro::signal_clean_up::Install();
 #ifdef _WIN32
   // The table's CR LF must reach standard output as it stands, not as CR CR LF.
   _setmode(_fileno(stdout), _O_BINARY);
 #else
   // A reader that stops early (`--stdout | head`) becomes a write error, so the
-  // program ends normally and its work folder is removed, instead of a signal.
+  // program reports it and ends normally instead of by a signal.
   std::signal(SIGPIPE, SIG_IGN);
 #endif
+  kelvaro::TableFormat format;
+  if (options.decimal_comma) format.decimal_mark = ',';
+
   int status = kAllConverted;
   for (const std::string& source : options.sources) {
     try {
-      kelvaro::cli::ConvertSource(*work, source, options.decimal_comma, options.to_stdout ? stdout : nullptr);
+      kelvaro::cli::ConvertSource(source, format, options.to_stdout ? stdout : nullptr);
     } catch (const std::exception& error) {
       ReportFailure(source, error);
       status = kSomeFailed;

@@ -25,6 +25,9 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
   if (options.help || options.version) return options;
   if (options.sources.empty()) throw UsageError{"no source file given"};
   if (options.to_stdout && options.sources.size() > 1) throw UsageError{"--stdout takes one source file"};
+  for (const std::string& source : options.sources) {
+    if (source == "-" && !options.to_stdout) throw UsageError{"standard input (-) needs --stdout"};
+  }
   return options;
 }
 
@@ -32,6 +35,7 @@ std::string UsageText() {
   return "Usage: kelvaro-convert [--stdout] [--decimal-comma] FILE...\n"
          "Converts total station exports (*.asc) into semicolon-separated tables\n"
          "that a spreadsheet opens directly, written next to each source as FILE.csv.\n"
+         "With --stdout, FILE may be - for standard input.\n"
          "\n"
          "  --stdout         write the table to standard output instead (one FILE only)\n"
          "  --decimal-comma  write \",\" as the decimal mark instead of \".\"\n"
@@ -40,7 +44,8 @@ std::string UsageText() {
          "\n"
          "A file that fails is reported on standard error as FILE:LINE: message;\n"
          "the others are still converted. Exit status: 0 when every file was\n"
-         "converted, 1 when any failed, 2 for a usage error.\n";
+         "converted, 1 when any failed, 2 for a usage error. With --stdout the lines\n"
+         "before a bad record may already have been written: the exit status tells.\n";
 }
 
 }  // namespace kelvaro::cli

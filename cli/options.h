@@ -14,7 +14,8 @@ struct Options {
 };
 
 // Parses the arguments after the program name. Raises UsageError for an
-// unknown option, no source, or --stdout with more than one source.
+// unknown option, no source, --stdout with more than one source, or standard
+// input ("-") as a source without --stdout: its table has no file to go to.
 Options ParseOptions(const std::vector<std::string>& arguments);
 
 struct UsageError {

@@ -6,10 +6,21 @@
 
 namespace kelvaro {
 
-// The first byte in [p, end) whose code is below 32, or end. Lines of text
-// hold few such bytes besides their ends, so the search looks at eight bytes
-// at a time and the callers skip the odd tab it stops at.
-inline const char* FindControlByte(const char* p, const char* end) {
+// Finding the line breaks of a text: the one word-at-a-time (SWAR) idiom of
+// the program. Lines of text hold few bytes below 32 besides their ends, so
+// the search looks at eight bytes at a time for any such byte and the
+// callers step over the odd tab it stops at. The plain byte loops are the
+// reference the tests compare with; defining KELVARO_PLAIN_BYTE_SCAN makes the
+// program use them, for the benchmark's measure of what the search gains.
+
+// The first byte in [p, end) whose code is below 32, or end, a byte at a time.
+inline const char* FindControlBytePlain(const char* p, const char* end) {
+  while (p < end && static_cast<unsigned char>(*p) >= 32) ++p;
+  return p;
+}
+
+// The same, eight bytes at a time.
+inline const char* FindControlByteSwar(const char* p, const char* end) {
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
     constexpr std::uint64_t kHighBits = 0x8080808080808080u;
@@ -22,15 +33,30 @@ inline const char* FindControlByte(const char* p, const char* end) {
       if (below != 0) return p + std::countr_zero(below) / 8;
     }
   }
-  while (p < end && static_cast<unsigned char>(*p) >= 32) ++p;
-  return p;
+  return FindControlBytePlain(p, end);
 }
 
-// The first byte in [p, end) that is one of `a`, `b`, `c`, all below 32, or end.
-inline const char* FindControlByteOf(const char* p, const char* end, char a, char b, char c) {
+inline const char* FindControlByte(const char* p, const char* end) {
+#ifdef KELVARO_PLAIN_BYTE_SCAN
+  return FindControlBytePlain(p, end);
+#else
+  return FindControlByteSwar(p, end);
+#endif
+}
+
+// The first CR or LF in [p, end), or end.
+inline const char* FindLineBreak(const char* p, const char* end) {
   for (;; ++p) {
     p = FindControlByte(p, end);
-    if (p == end || *p == a || *p == b || *p == c) return p;
+    if (p == end || *p == '\r' || *p == '\n') return p;
+  }
+}
+
+// The first CR, LF or Ctrl-Z (26, which ends a source) in [p, end), or end.
+inline const char* FindLineStop(const char* p, const char* end) {
+  for (;; ++p) {
+    p = FindControlByte(p, end);
+    if (p == end || *p == '\r' || *p == '\n' || *p == 26) return p;
   }
 }
 

@@ -2,7 +2,8 @@
 
 #include <functional>
 
-#include "convert/pane.h"
+#include "convert/pane_text.h"
+#include "convert/record_layout.h"
 #include "convert/workspace.h"
 
 namespace kelvaro {
@@ -16,15 +17,13 @@ enum class CsvOutcome {
 // The message the window shows for CsvOutcome::kNoTableFile.
 inline constexpr const char* kNoTableFileMessage = "В каталоге нет файла 00.asc";
 
-// Converts the normalized table in `work` into the CSV table: one line of nine
-// ";"-separated fields per record, the name as its eight bytes stand (quoted,
-// with inner quotes doubled, when it holds ";" or a double quote), the numbers
-// at widths 4, 3, 3, 12.3, 7.3, 4, 3, 3.
+// Converts the normalized table in `work` into the CSV table, a line of it
+// (AppendTableLine) for every line of the normalized table, in `format`.
 //
 // Whether or not the conversion fails, its clean-up loads `pane` with the table
 // written so far, then calls `switch_buttons`, then erases both work files. A
 // failure raises IoError naming the source line of the bad record.
-CsvOutcome ProduceCsvTable(Workspace& work, Pane& pane, const std::function<void()>& switch_buttons);
-CsvOutcome ProduceCsvTable(Workspace& work, PaneText& pane, const std::function<void()>& switch_buttons);
+CsvOutcome ProduceCsvTable(Workspace& work, PaneText& pane, const std::function<void()>& switch_buttons,
+                           const TableFormat& format = TableFormat{});
 
 }  // namespace kelvaro

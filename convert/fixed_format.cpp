@@ -3,13 +3,47 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
 namespace kelvaro {
 namespace {
 
-__extension__ typedef unsigned __int128 Uint128;
+// An unsigned 128-bit integer, with only what the fast rounding path needs,
+// written with 64-bit halves so that every compiler builds it the same way.
+struct Uint128 {
+  std::uint64_t high = 0;
+  std::uint64_t low = 0;
+};
+
+// a * b in full.
+Uint128 Multiply(std::uint64_t a, std::uint64_t b) {
+  const std::uint64_t a_low = a & 0xFFFFFFFFu, a_high = a >> 32;
+  const std::uint64_t b_low = b & 0xFFFFFFFFu, b_high = b >> 32;
+  const std::uint64_t low_low = a_low * b_low;
+  const std::uint64_t high_low = a_high * b_low;
+  const std::uint64_t low_high = a_low * b_high;
+  const std::uint64_t middle = (low_low >> 32) + (high_low & 0xFFFFFFFFu) + (low_high & 0xFFFFFFFFu);
+  return {a_high * b_high + (high_low >> 32) + (low_high >> 32) + (middle >> 32),
+          (middle << 32) | (low_low & 0xFFFFFFFFu)};
+}
+
+Uint128 Add(Uint128 a, Uint128 b) {
+  const std::uint64_t low = a.low + b.low;
+  return {a.high + b.high + (low < a.low ? 1 : 0), low};
+}
+
+// 2^bit, for bit below 128.
+Uint128 PowerOfTwo(std::size_t bit) {
+  return bit < 64 ? Uint128{0, std::uint64_t{1} << bit} : Uint128{std::uint64_t{1} << (bit - 64), 0};
+}
+
+// The low 64 bits of v >> bits, for bits from 1 to 127.
+std::uint64_t ShiftRightLow(Uint128 v, std::size_t bits) {
+  if (bits >= 64) return v.high >> (bits - 64);
+  return (v.low >> bits) | (v.high << (64 - bits));
+}
 
 // Every finite double is m * 2^e with an integer m < 2^53. With k = s + 52 for
 // a fraction fm * 2^-s, the rounded digits after the point are exactly
@@ -48,10 +82,11 @@ Decomposed Decompose(std::uint64_t bits) {
 class BigUnsigned {
  public:
   explicit BigUnsigned(Uint128 v) {
-    while (v != 0) {
-      limbs_.push_back(static_cast<std::uint32_t>(v));
-      v >>= 32;
+    for (const std::uint64_t half : {v.low, v.high}) {
+      limbs_.push_back(static_cast<std::uint32_t>(half));
+      limbs_.push_back(static_cast<std::uint32_t>(half >> 32));
     }
+    Trim();
   }
 
   bool IsZero() const { return limbs_.empty(); }
@@ -239,7 +274,7 @@ void EmitSmall(std::string& out, bool negative, std::uint64_t integer, std::uint
 // An integer of 65 bits or more: there is no fraction to round.
 void EmitHugeInteger(std::string& out, bool negative, Decomposed v, std::size_t decimals,
                      std::size_t width) {
-  BigUnsigned integer(v.m);
+  BigUnsigned integer(Uint128{0, v.m});
   integer.ShiftLeft(static_cast<std::size_t>(v.e));
   Emit(out, negative, integer.TakeDecimal(), {}, decimals, width);
 }
@@ -247,7 +282,7 @@ void EmitHugeInteger(std::string& out, bool negative, Decomposed v, std::size_t 
 // A fraction fm * 2^-s rounded to more decimals than 128 bits can carry.
 void EmitLongFraction(std::string& out, bool negative, std::uint64_t integer, std::uint64_t fm, int s,
                       std::size_t decimals, std::size_t width) {
-  BigUnsigned n((Uint128{fm} << 52) + fm);
+  BigUnsigned n(Multiply(fm, (std::uint64_t{1} << 52) + 1));
   n.MulPow5(static_cast<int>(decimals));
   const std::size_t k = static_cast<std::size_t>(s) + 52;
   if (decimals >= k) {
@@ -306,8 +341,13 @@ void AppendFixed(std::string& out, double x, int width, int decimals) {
     const std::size_t shift = static_cast<std::size_t>(s) + 52 - d;  // k - d, at least 44
     // The product stays below 2^126: from shift 128 on it cannot reach 1/2, so N is 0.
     if (fm != 0 && shift < 128) {
-      const Uint128 numerator = ((Uint128{fm} << 52) + fm) * kPow5[d] + (Uint128{1} << (shift - 1));
-      n = static_cast<std::uint64_t>(numerator >> shift);
+      // fm * (2^52 + 1) < 2^105 times 5^d < 2^21: the high half of the
+      // first product times 5^d stays within 64 bits.
+      const Uint128 raised = Multiply(fm, (std::uint64_t{1} << 52) + 1);
+      Uint128 numerator = Multiply(raised.low, kPow5[d]);
+      numerator.high += raised.high * kPow5[d];
+      numerator = Add(numerator, PowerOfTwo(shift - 1));
+      n = ShiftRightLow(numerator, shift);
       if (n >= kPow10[d]) {
         ++integer;
         n -= kPow10[d];
@@ -343,14 +383,6 @@ char* WritePlainDecimal(char* out, const PlainDecimal& text, int width, int deci
   if (point != 0) *p++ = '.';
   for (int i = 0; i < zeros; ++i) *p++ = '0';
   return p;
-}
-
-bool AppendPlainDecimal(std::string& out, const PlainDecimal& text, int width, int decimals) {
-  char field[kMaxPlainDecimalField];
-  const char* const end = WritePlainDecimal(field, text, width, decimals);
-  if (end == nullptr) return false;
-  out.append(field, static_cast<std::size_t>(end - field));
-  return true;
 }
 
 std::string FormatFixed(double x, int width, int decimals) {

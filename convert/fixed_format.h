@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "convert/plain_decimal.h"
+#include "convert/number_text.h"
 
 namespace kelvaro {
 
@@ -41,10 +41,6 @@ inline constexpr std::size_t kMaxPlainDecimalField = 48;
 // what it wrote, having written up to kMaxPlainDecimalField bytes at `out`,
 // or nullptr, having written nothing, otherwise or when `text` is empty.
 char* WritePlainDecimal(char* out, const PlainDecimal& text, int width, int decimals);
-
-// The same, appended to `out`; false, having appended nothing, where
-// WritePlainDecimal returns nullptr.
-bool AppendPlainDecimal(std::string& out, const PlainDecimal& text, int width, int decimals);
 
 // The same, as a string of its own.
 std::string FormatFixed(double x, int width, int decimals);

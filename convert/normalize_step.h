@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/pane.h"
+#include "convert/pane_text.h"
 #include "convert/workspace.h"
 
 namespace kelvaro {
@@ -17,16 +17,15 @@ std::string ReverseWords(std::string_view s);
 // The same into `r`, reusing its storage.
 void ReverseWords(std::string_view s, std::string& r);
 
-// The normalize passes. `pane` holds the source text (the left pane after the
-// read step); it is written to the table file, which is then rewritten as the
-// normalized table: per record the name trimmed and cut or padded to eight
-// bytes, then the eight numbers at widths 4, 3, 3, 10.3, 7.3, 4, 3, 3. At the
-// end `pane` holds that table and `work` the line each record came from.
+// The normalize passes over the work files of `work`. `pane` holds the source
+// text (the left pane after the read step); it is written to the table file,
+// which the passes rewrite as the normalized table (AppendNormalizedLine), one
+// line per record, empty and blank lines dropped. At the end `pane` holds that
+// table, and `work` the line each record came from and the source's encoding,
+// judged on the whole text.
 //
-// A record that runs out before its eighth number, or holds a token that is no
-// number, raises IoError 106 naming its source line; the pane then shows the
-// records written before it. Empty and blank lines are skipped.
-void NormalizeTable(Workspace& work, Pane& pane);
+// A line that is no record raises IoError 106 naming its source line; the pane
+// then shows the records written before it.
 void NormalizeTable(Workspace& work, PaneText& pane);
 
 }  // namespace kelvaro

@@ -3,16 +3,17 @@
 #include <cstddef>
 #include <string_view>
 
-#include "convert/plain_decimal.h"
-
 namespace kelvaro {
 
-// The longest token a number is read from; a longer run of bytes is cut there
-// and its remainder becomes the next token.
+// The longest token a number is read from. The file layer cuts a longer run
+// of bytes there; a record refuses such a run where it expects a number.
 inline constexpr std::size_t kMaxTokenLength = 255;
 
 // Whether a byte separates tokens: every byte of code 32 or less.
 constexpr bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// Removes every byte of code 32 or less from both ends.
+std::string_view Trim(std::string_view s);
 
 // Converts a whole token of the number grammar: an optional "+" or "-", digits,
 // optionally "." and digits (at least one digit on either side of the point),
@@ -22,21 +23,23 @@ constexpr bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 // reads as zero of its sign. Independent of the locale.
 bool ParseNumber(std::string_view token, double& value);
 
-// The next token of a line that holds no line end: skips blank bytes from `pos`,
-// then takes bytes up to the next blank byte, at most kMaxTokenLength of them.
-// Returns an empty view when the line has no token left. Advances `pos` past it.
-std::string_view NextToken(std::string_view line, std::size_t& pos);
+// A token that is a plain decimal: an optional "-", integer digits without a
+// needless leading zero, optionally "." and at least one digit, and not a
+// negative zero. With zeros added up to a field's decimals, such a token is
+// what the fixed-point writer makes of its value, as long as the field holds
+// few enough digits (WritePlainDecimal says when).
+struct PlainDecimal {
+  std::string_view text;  // empty when the token is no plain decimal
+  int integer_digits = 0;
+  int decimals = 0;  // digits after the point; 0 without a point
+};
 
-// The next token of a line that holds no line end, converted as ParseNumber
-// converts it: NextToken and ParseNumber in one pass over the usual short
-// numbers. False when the line has no token left or the token is no number;
-// `value` is then unspecified.
-bool NextNumber(std::string_view line, std::size_t& pos, double& value);
+// The token's parts when it is a plain decimal; an empty text otherwise.
+PlainDecimal PlainDecimalOf(std::string_view token);
 
-// A number as the steps read it from a line: its token and, for a plain
-// decimal, its parts, so that the writer may copy the token instead of
-// formatting the value. The value is converted only when asked for: most
-// numbers are copied and never need it.
+// A number as a record holds it: its token and, for a plain decimal, its
+// parts, so that a field can copy the token instead of formatting the value.
+// The value is converted only when a field asks for it.
 struct ScannedNumber {
   std::string_view token;
   PlainDecimal plain;
@@ -45,7 +48,12 @@ struct ScannedNumber {
   double value() const;
 };
 
-// As NextNumber, also telling a plain decimal's text.
-bool NextNumber(std::string_view line, std::size_t& pos, ScannedNumber& number);
+// Takes `token` as a number: false when ParseNumber would refuse it.
+bool ScanNumber(std::string_view token, ScannedNumber& number);
+
+// The next token of a line that holds no line end: skips blank bytes from `pos`,
+// then takes bytes up to the next blank byte, at most kMaxTokenLength of them.
+// Returns an empty view when the line has no token left. Advances `pos` past it.
+std::string_view NextToken(std::string_view line, std::size_t& pos);
 
 }  // namespace kelvaro

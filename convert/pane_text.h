@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,7 +16,9 @@ std::string PathToSystem(std::string_view utf8_path);
 
 // Reads the whole file and makes every line break (CR LF, lone CR, lone LF)
 // CR LF. A file that cannot be opened or read (missing, a folder, unreadable)
-// raises FileOpenError naming the path.
+// raises FileOpenError naming the path, and so does anything that is not a
+// regular file (a device or a pipe, which could stream without end), before
+// it is opened.
 PaneText LoadPaneText(const std::string& path);
 
 // Makes every line break of `bytes` CR LF.
@@ -28,35 +28,14 @@ PaneText WithCrLfLineBreaks(std::string_view bytes);
 // so that WithCrLfLineBreaks would change nothing.
 bool HasOnlyCrLfLineBreaks(std::string_view bytes);
 
-// The whole file's bytes as they stand. Raises FileOpenError as LoadPaneText.
-PaneText ReadWholeFile(const std::string& path);
-
 // Line `number` (1-based) of the file at `path`, lines broken as a pane breaks
-// them; empty when the file has no such line or cannot be read. Used to show
-// the record an error concerns.
-std::string ReadSourceLine(const std::string& path, std::size_t number);
+// them, at most `limit` bytes of it; empty when the file has no such line or
+// cannot be read. Used to show the record an error concerns.
+std::string ReadSourceLine(const std::string& path, std::size_t number, std::size_t limit = std::string::npos);
 
-// Writes the pane's bytes unchanged to `path`. They go to a temporary file in
-// the same folder first, which then replaces `path`, so a failed save never
-// leaves a half-written file in place of an earlier one. A failure raises
-// FileCreateError naming the path.
+// Writes the pane's bytes unchanged over `path` (a ReplacingFile), so that a
+// failed save never leaves a half-written file in place of an earlier one.
+// Raises FileCreateError naming the path, or IoError for a full disk.
 void SavePaneText(std::string_view bytes, const std::string& path);
-
-// Streams the file at `from` into a new file at `to`, every line break made
-// CR LF, in a fixed amount of memory. Raises FileOpenError for `from` and
-// FileCreateError for `to`.
-void CopyWithCrLfLineBreaks(const std::string& from, const std::string& to);
-
-// Writes all of `bytes` to `file`; false when writing fails.
-bool WriteAll(std::FILE* file, std::string_view bytes);
-
-// Creates or truncates `path` and lets `write` fill it; `write` returns false
-// when writing failed. Raises FileCreateError naming the path on any failure.
-void WriteFileInPlace(const std::string& path, const std::function<bool(std::FILE*)>& write);
-
-// As WriteFileInPlace, but through a temporary file in the same folder that
-// then replaces `path`, so that a failure leaves any earlier file intact. A
-// read-only file at `path` is refused as it would be when written in place.
-void WriteFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& write);
 
 }  // namespace kelvaro

@@ -1,5 +1,6 @@
 #include "convert/signal_clean_up.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstddef>
 #include <cstring>
@@ -8,48 +9,58 @@
 #include <signal.h>
 #include <unistd.h>
 #define KELVARO_POSIX_SIGNALS 1
+#elif defined(_WIN32)
+#include <windows.h>
+#include <cstdio>
+#define KELVARO_CONSOLE_EVENTS 1
 #endif
 
 namespace kelvaro::signal_clean_up {
 
-#ifdef KELVARO_POSIX_SIGNALS
 namespace {
 
 constexpr std::size_t kMaxPath = 4096;
-constexpr std::size_t kMaxFiles = 16;
+constexpr std::size_t kMaxEntries = 32;
 
 // A path the handler may read at any moment: it is written while `used` is 0.
 struct Entry {
   char path[kMaxPath];
-  volatile std::sig_atomic_t used;
+  bool folder;
+  std::atomic<int> used;
 };
 
-Entry folder_entry;
-Entry file_entries[kMaxFiles];
-bool handlers_installed = false;
-
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+Entry entries[kMaxEntries];
 
 bool Holds(const Entry& entry, std::string_view path) {
-  return entry.used != 0 && path.size() < kMaxPath && std::strlen(entry.path) == path.size() &&
+  return entry.used.load() != 0 && std::strlen(entry.path) == path.size() &&
          std::memcmp(entry.path, path.data(), path.size()) == 0;
 }
 
-bool Set(Entry& entry, std::string_view path) {
-  entry.used = 0;
-  if (path.size() >= kMaxPath) return false;
-  std::memcpy(entry.path, path.data(), path.size());
-  entry.path[path.size()] = '\0';
-  entry.used = 1;
-  return true;
+// Removes every watched file, then every watched folder. Only calls that are
+// safe in a signal handler.
+void RemoveAll() {
+  for (const bool folders : {false, true}) {
+    for (const Entry& entry : entries) {
+      if (entry.used.load() == 0 || entry.folder != folders) continue;
+#ifdef KELVARO_POSIX_SIGNALS
+      if (folders) {
+        ::rmdir(entry.path);
+      } else {
+        ::unlink(entry.path);
+      }
+#elif defined(KELVARO_CONSOLE_EVENTS)
+      std::remove(entry.path);
+#endif
+    }
+  }
 }
 
-// Only calls that are safe in a signal handler: unlink, rmdir, sigaction, raise.
+#ifdef KELVARO_POSIX_SIGNALS
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 extern "C" void RemoveAndEnd(int signal_number) {
-  for (const Entry& file : file_entries) {
-    if (file.used != 0) ::unlink(file.path);
-  }
-  if (folder_entry.used != 0) ::rmdir(folder_entry.path);
+  RemoveAll();
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
   sigemptyset(&default_action.sa_mask);
@@ -58,8 +69,6 @@ extern "C" void RemoveAndEnd(int signal_number) {
 }
 
 void InstallHandlers() {
-  if (handlers_installed) return;
-  handlers_installed = true;
   for (const int signal_number : kSignals) {
     struct sigaction current {};
     if (::sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
@@ -69,37 +78,52 @@ void InstallHandlers() {
     for (const int other : kSignals) sigaddset(&action.sa_mask, other);
     ::sigaction(signal_number, &action, nullptr);
   }
+  // A write beyond the file-size limit then fails with EFBIG, a full disk.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
-}  // namespace
+#elif defined(KELVARO_CONSOLE_EVENTS)
 
-void WatchFolder(std::string_view folder) {
-  for (Entry& file : file_entries) file.used = 0;
-  if (Set(folder_entry, folder)) InstallHandlers();
+BOOL WINAPI RemoveOnConsoleEvent(DWORD) {
+  RemoveAll();
+  return FALSE;  // on to the default handler, which ends the program
 }
 
-void NoteFile(std::string_view folder, std::string_view path) {
-  if (!Holds(folder_entry, folder)) return;
-  Entry* free_entry = nullptr;
-  for (Entry& file : file_entries) {
-    if (Holds(file, path)) return;
-    if (file.used == 0 && free_entry == nullptr) free_entry = &file;
-  }
-  if (free_entry != nullptr) Set(*free_entry, path);
-}
-
-void Forget(std::string_view folder) {
-  if (!Holds(folder_entry, folder)) return;
-  folder_entry.used = 0;
-  for (Entry& file : file_entries) file.used = 0;
-}
+void InstallHandlers() { SetConsoleCtrlHandler(RemoveOnConsoleEvent, TRUE); }
 
 #else
 
-void WatchFolder(std::string_view) {}
-void NoteFile(std::string_view, std::string_view) {}
-void Forget(std::string_view) {}
+void InstallHandlers() {}
 
 #endif
+
+}  // namespace
+
+void Install() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  InstallHandlers();
+}
+
+void Watch(std::string_view path, bool folder) {
+  if (path.size() >= kMaxPath) return;
+  Entry* free_entry = nullptr;
+  for (Entry& entry : entries) {
+    if (Holds(entry, path)) return;
+    if (entry.used.load() == 0 && free_entry == nullptr) free_entry = &entry;
+  }
+  if (free_entry == nullptr) return;
+  std::memcpy(free_entry->path, path.data(), path.size());
+  free_entry->path[path.size()] = '\0';
+  free_entry->folder = folder;
+  free_entry->used.store(1);
+}
+
+void Forget(std::string_view path) {
+  for (Entry& entry : entries) {
+    if (Holds(entry, path)) entry.used.store(0);
+  }
+}
 
 }  // namespace kelvaro::signal_clean_up

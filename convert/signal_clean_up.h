@@ -4,19 +4,25 @@
 
 namespace kelvaro::signal_clean_up {
 
-// What the program's private work folder would leave behind when the program
-// is ended by a signal (SIGINT from Ctrl+C, SIGTERM, SIGHUP) instead of
-// finishing: the files named here and then the folder are removed, and the
-// program ends by that signal as it would have. A signal the program was
-// started to ignore stays ignored. One folder at a time, with up to 16 files;
-// on systems without POSIX signals nothing is removed.
+// What a program would leave behind when a signal ends it instead of its own
+// clean-up (SIGINT from Ctrl+C, SIGTERM, SIGHUP; on Windows Ctrl+C, Ctrl+Break
+// and closing the console): its work files and folder, a result half written.
+// The paths registered here are removed, files before folders, and the
+// program then ends by that signal as it would have. A signal the program was
+// started to ignore stays ignored.
+//
+// Nothing happens until main() calls Install(): the core never installs
+// handlers behind a program's back.
 
-// Watches `folder`, in place of any folder watched before.
-void WatchFolder(std::string_view folder);
-// A file in the watched folder `folder`, removed before it; nothing when
-// another folder is watched.
-void NoteFile(std::string_view folder, std::string_view path);
-// Stops watching `folder` (it is gone); nothing when another folder is watched.
-void Forget(std::string_view folder);
+// Installs the handlers, once. On POSIX systems it also makes a write beyond
+// the file-size limit (SIGXFSZ) fail as a write error, reported as such,
+// instead of ending the program.
+void Install();
+
+// Removes `path` when a signal ends the program; an empty folder for
+// `folder`. Up to 32 paths at once; more are not watched.
+void Watch(std::string_view path, bool folder = false);
+// Stops watching `path` (it is gone, or it is the user's now).
+void Forget(std::string_view path);
 
 }  // namespace kelvaro::signal_clean_up

@@ -20,10 +20,6 @@ constexpr char kEndOfInput = 26;
 constexpr char kCr = 13;
 constexpr char kLf = 10;
 
-const char* FindLineStop(const char* p, const char* end) {
-  return FindControlByteOf(p, end, kCr, kLf, kEndOfInput);
-}
-
 bool ParentFolderExists(const std::string& path) {
   std::error_code ignored;
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
@@ -81,7 +77,6 @@ void TextRecordFile::CreateForWriting() {
   std::setvbuf(handle, nullptr, _IONBF, 0);
   if (!out_) out_ = std::make_unique<char[]>(kBufferSize + kOutputSlack);
   out_len_ = 0;
-  crlf_line_breaks_only_ = true;
   handle_ = handle;
   mode_ = Mode::kWriting;
 }
@@ -231,7 +226,6 @@ void TextRecordFile::Flush() {
   const std::size_t written = std::fwrite(out_.get(), 1, out_len_, handle_);
   if (written != out_len_) {
     const int error_number = errno != 0 ? errno : EIO;
-    crlf_line_breaks_only_ = false;
     // What was not written stays pending.
     std::memmove(out_.get(), out_.get() + written, out_len_ - written);
     out_len_ -= written;
@@ -255,10 +249,6 @@ void TextRecordFile::Append(std::string_view bytes) {
 
 void TextRecordFile::WriteText(std::string_view s, int width) {
   RequireWriting();
-  const char* const end = s.data() + s.size();
-  if (crlf_line_breaks_only_ && FindControlByteOf(s.data(), end, kCr, kLf, kLf) != end) {
-    crlf_line_breaks_only_ = false;
-  }
   std::size_t padding = width > 0 && s.size() < static_cast<std::size_t>(width)
                             ? static_cast<std::size_t>(width) - s.size()
                             : 0;
@@ -277,18 +267,6 @@ void TextRecordFile::WriteFixed(double x, int width, int decimals) {
   formatted_.clear();
   AppendFixed(formatted_, x, width, decimals);
   Append(formatted_);
-}
-
-void TextRecordFile::WriteFixed(const ScannedNumber& number, int width, int decimals) {
-  static_assert(kOutputSlack >= kMaxPlainDecimalField);
-  RequireWriting();
-  char* const at = out_.get() + out_len_;
-  if (const char* const end = WritePlainDecimal(at, number.plain, width, decimals)) {
-    out_len_ += static_cast<std::size_t>(end - at);
-    FlushIfFull();
-    return;
-  }
-  WriteFixed(number.value(), width, decimals);
 }
 
 }  // namespace kelvaro

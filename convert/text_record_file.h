@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "convert/number_text.h"
 
 namespace kelvaro {
 
@@ -61,14 +60,10 @@ class TextRecordFile {
   void WriteText(std::string_view s, int width);
   void WriteChar(char c) {
     RequireWriting();
-    if (c == '\r' || c == '\n') crlf_line_breaks_only_ = false;
     out_[out_len_++] = c;
     FlushIfFull();
   }
   void WriteFixed(double x, int width, int decimals);
-  // As WriteFixed with the number's value, copying its text when that gives
-  // the same bytes.
-  void WriteFixed(const ScannedNumber& number, int width, int decimals);
   // Writes a line that holds no CR or LF, such as ReadRecordLine returns,
   // then CR LF.
   void WriteRecordLine(std::string_view line) {
@@ -76,10 +71,6 @@ class TextRecordFile {
     Append(line);
     WriteLineEnd();
   }
-  // Whether every line break written since the file was created is CR LF and
-  // all that was written reached the file, so that loading the file into a
-  // pane would change nothing.
-  bool WroteOnlyCrLfLineBreaks() const { return crlf_line_breaks_only_; }
   // Writes CR LF.
   void WriteLineEnd() {
     RequireWriting();
@@ -124,7 +115,6 @@ class TextRecordFile {
   static constexpr std::size_t kOutputSlack = 64;
   std::unique_ptr<char[]> out_;
   std::size_t out_len_ = 0;
-  bool crlf_line_breaks_only_ = true;
   std::string formatted_;  // a number formatted in full, before it is appended
 };
 

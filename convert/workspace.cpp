@@ -1,6 +1,7 @@
 #include "convert/workspace.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <system_error>
 #include <utility>
 
@@ -18,9 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::string_view kWorkFiles[] = {kTableFile, kPrefixedFile, kReversedFile, kCsvTableFile};
+
 // Creates a new folder that only the current user may enter.
 fs::path CreatePrivateFolder() {
-  const fs::path base = fs::temp_directory_path();
+  const fs::path base = TemporaryFolder();
 #if defined(__unix__) || defined(__APPLE__)
   std::string pattern = (base / "kelvaro-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
@@ -28,13 +31,11 @@ fs::path CreatePrivateFolder() {
   }
   return pattern;  // mkdtemp creates it with rights 0700
 #else
+  // The user's own temporary folder, which other users cannot enter.
   std::random_device seed;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const fs::path folder = base / ("kelvaro-" + std::to_string(seed()));
-    if (fs::create_directory(folder)) {
-      fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
-      return folder;
-    }
+    if (fs::create_directory(folder)) return folder;
   }
   throw fs::filesystem_error("cannot create the work folder", base, std::make_error_code(std::errc::file_exists));
 #endif
@@ -42,9 +43,19 @@ fs::path CreatePrivateFolder() {
 
 }  // namespace
 
+fs::path TemporaryFolder() {
+#ifdef _WIN32
+  return fs::temp_directory_path();
+#else
+  const char* tmpdir = std::getenv("TMPDIR");
+  return tmpdir != nullptr && *tmpdir != '\0' ? fs::path(tmpdir) : fs::path("/tmp");
+#endif
+}
+
 std::unique_ptr<Workspace> Workspace::CreatePrivate() {
   auto work = std::unique_ptr<Workspace>(new Workspace(CreatePrivateFolder(), true));
-  signal_clean_up::WatchFolder(work->folder_.string());
+  signal_clean_up::Watch(work->folder_.string(), true);
+  for (const std::string_view name : kWorkFiles) signal_clean_up::Watch(work->PathOf(name));
   return work;
 }
 
@@ -56,13 +67,10 @@ Workspace::~Workspace() {
   if (!owned_) return;
   std::error_code ignored;
   fs::remove_all(folder_, ignored);
+  for (const std::string_view name : kWorkFiles) signal_clean_up::Forget(PathOf(name));
   signal_clean_up::Forget(folder_.string());
 }
 
-std::string Workspace::PathOf(std::string_view work_file) const {
-  std::string path = (folder_ / work_file).string();
-  if (owned_) signal_clean_up::NoteFile(folder_.string(), path);
-  return path;
-}
+std::string Workspace::PathOf(std::string_view work_file) const { return (folder_ / work_file).string(); }
 
 }  // namespace kelvaro

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "convert/line_numbers.h"
+#include "convert/text_encoding.h"
 
 namespace kelvaro {
 
@@ -18,18 +17,21 @@ inline constexpr std::string_view kPrefixedFile = "00.asc.bak";
 inline constexpr std::string_view kReversedFile = "00v.asc";
 inline constexpr std::string_view kCsvTableFile = "KelvaroTable.csv";
 
-// Where the steps keep their work files. The program's own workspace is a
-// folder private to the running program (owner-only rights, under the system's
-// temporary location), removed with everything in it when the workspace ends,
-// or when a signal ends the program (SIGINT, SIGTERM, SIGHUP), so that the
-// steps never touch a user's file of the same name and work even when the
-// current folder cannot be written.
+// Where the window's steps keep their work files. The program's own workspace
+// is a folder private to the running program (owner-only rights, under the
+// system's temporary folder), removed with everything in it when the
+// workspace ends, so that the steps never touch a user's file of the same
+// name and work even when the current folder cannot be written.
 //
-// It also remembers, for each record of the last normalized table, the source
-// line it came from, so that an error in a later step can name that line.
+// It also keeps what the last normalize step learned of its source for the
+// CSV step: the source line of every record, so that an error can name it,
+// and how the source's text is encoded, which decides the name field's width.
 class Workspace {
  public:
-  // A new private folder. Raises std::filesystem::filesystem_error on failure.
+  // A new private folder. Its folder and work files are also registered with
+  // signal_clean_up, which removes them if a signal ends the program once
+  // main() has installed its handlers. Raises std::filesystem::filesystem_error
+  // when the folder cannot be made.
   static std::unique_ptr<Workspace> CreatePrivate();
   // A folder the caller owns and keeps (tests point the steps there).
   explicit Workspace(std::filesystem::path folder);
@@ -43,6 +45,8 @@ class Workspace {
   // 1-based source line numbers, one for each record of the normalized table.
   LineNumbers& record_lines() { return record_lines_; }
   const LineNumbers& record_lines() const { return record_lines_; }
+  TextEncoding source_encoding() const { return source_encoding_; }
+  void set_source_encoding(TextEncoding encoding) { source_encoding_ = encoding; }
 
  private:
   Workspace(std::filesystem::path folder, bool owned);
@@ -50,6 +54,11 @@ class Workspace {
   std::filesystem::path folder_;
   bool owned_;
   LineNumbers record_lines_;
+  TextEncoding source_encoding_ = TextEncoding::kSingleByte;
 };
+
+// The system's folder for temporary files: $TMPDIR when it is set and not
+// empty, else /tmp; on Windows the user's temporary folder.
+std::filesystem::path TemporaryFolder();
 
 }  // namespace kelvaro

@@ -27,8 +27,10 @@ inline void Require(bool condition, const std::string& what) {
 // in-memory reading, and the numbers of every line read compared with strtod.
 void CheckTextRecordFile(std::string_view bytes);
 
-// Read, normalize and CSV over an arbitrary source, with the pane in memory and
-// in a file; both must agree, and no work file may outlive its step.
+// Read, normalize and CSV over an arbitrary source as the window's steps run
+// them and in kelvaro-convert's one pass, through buffers large and small, with
+// a decimal point and a decimal comma: both must give the same table and the
+// same error, and no work file may outlive its step.
 void CheckConversion(std::string_view bytes);
 
 // AppendFixed with an arbitrary double, width and number of decimals, against

@@ -1,7 +1,5 @@
 #include "fuzz/scratch_folder.h"
 
-#include <stdlib.h>  // mkdtemp
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -10,40 +8,14 @@
 #include <vector>
 
 #include "fuzz/checks.h"
+#include "tests/support/test_files.h"
 
 namespace kelvaro::fuzz {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-class Scratch {
- public:
-  Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "kelvaro-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      throw fs::filesystem_error("cannot create the scratch folder", pattern,
-                                 std::error_code(errno, std::generic_category()));
-    }
-    path_ = pattern;
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-}  // namespace
-
 const fs::path& ScratchFolder() {
-  static const Scratch scratch;
+  static const test::TempDir scratch;
   return scratch.path();
 }
 
@@ -60,11 +32,8 @@ void WriteScratchFile(const std::string& path, std::string_view bytes) {
 }
 
 std::string NamesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
   std::string joined;
-  for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
+  for (const std::string& name : test::ListFolder(folder)) joined += (joined.empty() ? "" : ", ") + name;
   return joined;
 }
 

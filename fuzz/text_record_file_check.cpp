@@ -82,27 +82,27 @@ struct Step {
   std::size_t field_width;  // for ReadField
 };
 
-// The steps read the numbers of a line already read with NextNumber; it must
-// agree with NextToken followed by ParseNumber, and that with strtod. A field
-// copied from a number's text must be what formatting its value writes.
+// The records take the numbers of a line with ScanNumber; it must agree with
+// ParseNumber, and that with strtod. A field copied from a number's text must
+// be what formatting its value writes.
 void CheckNumbersOfLine(std::string_view line, const std::string& where) {
-  std::size_t pos = 0;
   for (std::size_t token_pos = 0;;) {
     const std::string_view token = NextToken(line, token_pos);
+    if (token.empty()) return;
     double expected = 0.0;
-    const bool number = !token.empty() && ParseNumber(token, expected);
-    if (!token.empty()) CheckNumberAgainstStrtod(token, number, expected);
+    const bool number = ParseNumber(token, expected);
+    CheckNumberAgainstStrtod(token, number, expected);
     ScannedNumber scanned;
-    const bool read = NextNumber(line, pos, scanned);
-    Require(read == number, where + ": NextNumber and ParseNumber disagree on " + Printable(token));
-    if (!number) return;
+    Require(ScanNumber(token, scanned) == number, where + ": ScanNumber and ParseNumber disagree on " + Printable(token));
+    if (!number) continue;
     const double value = scanned.value();
-    Require(value == expected && std::signbit(value) == std::signbit(expected) && pos == token_pos &&
-                scanned.token == token,
-            where + ": NextNumber read " + Printable(token) + " otherwise");
+    Require(value == expected && std::signbit(value) == std::signbit(expected),
+            where + ": ScanNumber read " + Printable(token) + " otherwise");
     for (const int decimals : {0, 3}) {
-      std::string copied;
-      if (!AppendPlainDecimal(copied, scanned.plain, 10, decimals)) continue;
+      char field[kMaxPlainDecimalField];
+      const char* const end = WritePlainDecimal(field, scanned.plain, 10, decimals);
+      if (end == nullptr) continue;
+      const std::string copied(field, static_cast<std::size_t>(end - field));
       Require(copied == FormatFixed(value, 10, decimals),
               where + ": the field copied from " + Printable(token) + " is " + Printable(copied));
     }

@@ -9,9 +9,9 @@
 #include "app/file_name_edit.h"
 #include "tests/app/window_test_support.h"
 
-using kelvaro::testing::Q;
-using kelvaro::testing::ReadFile;
-using kelvaro::testing::WindowFixture;
+using kelvaro::test::Q;
+using kelvaro::test::ReadFile;
+using kelvaro::test::WindowFixture;
 
 class WindowCliParityTest : public QObject {
   Q_OBJECT

@@ -19,8 +19,8 @@
 using kelvaro::FileNameEdit;
 using kelvaro::PaneView;
 using kelvaro::TfMain;
-using kelvaro::testing::RecordingWindow;
-using kelvaro::testing::WindowFixture;
+using kelvaro::test::RecordingWindow;
+using kelvaro::test::WindowFixture;
 
 namespace {
 

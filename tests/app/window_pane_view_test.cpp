@@ -18,7 +18,7 @@ using kelvaro::DetectPaneEncoding;
 using kelvaro::PaneDisplayText;
 using kelvaro::PaneEncoding;
 using kelvaro::PaneView;
-using kelvaro::testing::ShownText;
+using kelvaro::test::ShownText;
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "tests/app/window_test_support.h"
 
 using kelvaro::MessageKind;
-using kelvaro::testing::Q;
-using kelvaro::testing::ShownText;
-using kelvaro::testing::WindowFixture;
+using kelvaro::test::Q;
+using kelvaro::test::ShownText;
+using kelvaro::test::WindowFixture;
 
 class WindowReadStepTest : public QObject {
   Q_OBJECT

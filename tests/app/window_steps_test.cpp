@@ -11,12 +11,12 @@
 
 using kelvaro::MessageKind;
 using kelvaro::Workspace;
-using kelvaro::testing::Q;
-using kelvaro::testing::ReadFile;
-using kelvaro::testing::RecordingWindow;
-using kelvaro::testing::TempDir;
-using kelvaro::testing::WindowFixture;
-using kelvaro::testing::WriteFile;
+using kelvaro::test::Q;
+using kelvaro::test::ReadFile;
+using kelvaro::test::RecordingWindow;
+using kelvaro::test::TempDir;
+using kelvaro::test::WindowFixture;
+using kelvaro::test::WriteFile;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QtTest>
 #include <filesystem>
 
-namespace kelvaro::testing {
+namespace kelvaro::test {
 
 namespace {
 
@@ -49,4 +49,4 @@ QString ShownText(QWidget& pane) {
 
 QString Q(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
-}  // namespace kelvaro::testing
+}  // namespace kelvaro::test

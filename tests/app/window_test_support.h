@@ -10,7 +10,7 @@
 #include "app/main_window.h"
 #include "tests/support/test_files.h"
 
-namespace kelvaro::testing {
+namespace kelvaro::test {
 
 struct ShownMessage {
   MessageKind kind;
@@ -53,4 +53,4 @@ QString ShownText(QWidget& pane);
 
 QString Q(std::string_view utf8);
 
-}  // namespace kelvaro::testing
+}  // namespace kelvaro::test

@@ -1,7 +1,7 @@
 // kelvaro-convert handed files and folders it cannot use as they stand: each
 // case ends in its result or its error line, the user's files keep their bytes
-// unless a new result was written whole, and the private work folder is gone
-// when the program ends. Cases cli_test.cpp covers (a missing source, a folder as
+// unless a new result was written whole, and nothing is left in the temporary
+// folder when the program ends. Cases cli_test.cpp covers (a missing source, a folder as
 // source, a read-only result folder) are not repeated here.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,14 +22,13 @@
 
 namespace {
 
-using kelvaro::testing::kGood;
-using kelvaro::testing::kGoodCsv;
-using kelvaro::testing::ReadFile;
-using kelvaro::testing::TempDir;
-using kelvaro::testing::WriteFile;
+using kelvaro::test::kGood;
+using kelvaro::test::kGoodCsv;
+using kelvaro::test::ReadFile;
+using kelvaro::test::TempDir;
+using kelvaro::test::WriteFile;
 
 const std::string kEarlier = "an earlier result";
-const std::string kNoWorkFolder = "kelvaro-convert: cannot create a work folder: ";
 
 // File names in bytes; a name may hold at most 255 of them on the usual file systems.
 const std::string kName300 = std::string(296, 'n') + ".asc";
@@ -57,6 +57,8 @@ struct BadFileCase {
   bool stderr_prefix_only;  // the reason after it comes from the system library
   std::map<std::string, std::string> files_after;  // every file in the folder afterwards, with its bytes
 };
+
+void PrintTo(const BadFileCase& c, std::ostream* out) { *out << c.name << ", status " << c.status; }
 
 bool Nothing(const Place&) { return true; }
 
@@ -92,11 +94,8 @@ class BadFileTest : public ::testing::TestWithParam<BadFileCase> {
   }
 
   static std::set<std::string> NamesIn(const std::filesystem::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
+    const std::vector<std::string> names = kelvaro::test::ListFolder(folder);
+    return std::set<std::string>(names.begin(), names.end());
   }
 
   TempDir dir_;
@@ -104,7 +103,7 @@ class BadFileTest : public ::testing::TestWithParam<BadFileCase> {
   TempDir tmp_;
 };
 
-TEST_P(BadFileTest, EndsInItsResultOrErrorAndLeavesNoWorkFiles) {
+TEST_P(BadFileTest, EndsInItsResultOrErrorAndLeavesNoOtherFiles) {
   const BadFileCase& c = GetParam();
   if (!c.prepare({dir_, tmp_})) GTEST_SKIP() << "this machine cannot set the case up";
   if (c.as_other_user) {
@@ -129,10 +128,10 @@ TEST_P(BadFileTest, EndsInItsResultOrErrorAndLeavesNoWorkFiles) {
   for (const auto& [name, bytes] : c.files_after) expected_names.insert(name);
   EXPECT_EQ(NamesIn(dir_.path()), expected_names);
   for (const auto& [name, bytes] : c.files_after) {
-    kelvaro::testing::MakeWritable(dir_ / name);  // readable again, to compare
+    kelvaro::test::MakeWritable(dir_ / name);  // readable again, to compare
     EXPECT_TRUE(ReadFile(dir_ / name) == bytes) << name.substr(0, 40) << " holds other bytes";
   }
-  // The program's work folder went away with it.
+  // Nothing was left in the temporary folder.
   EXPECT_EQ(NamesIn(tmp_.path()), temporary_before);
 }
 
@@ -164,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"ReadOnlyResultFile",
                     [](const Place& p) {
                       WriteFile(p.dir / "good.asc.csv", kEarlier);
-                      return kelvaro::testing::MakeReadOnly(p.dir / "good.asc.csv");
+                      return kelvaro::test::MakeReadOnly(p.dir / "good.asc.csv");
                     },
                     {"good.asc"}, "", false, 1, "good.asc: Unable to create file \"good.asc.csv\"\n", false,
                     GoodAnd({{"good.asc.csv", kEarlier}})},
@@ -176,14 +175,16 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const Place&) { return std::filesystem::exists("/proc/self/mem"); },
                     {"/proc/self/mem"}, "", false, 1, "/proc/self/mem: Unable to open file \"/proc/self/mem\"\n",
                     false, Good()},
-        BadFileCase{"WorkFolderLocationMissing", Nothing, {"good.asc"}, "missing", false, 1, kNoWorkFolder, true,
-                    Good()},
-        BadFileCase{"WorkFolderLocationReadOnly",
+        // The conversion streams from the source to its result: it needs no
+        // temporary folder, so one that is missing or read-only changes nothing.
+        BadFileCase{"TemporaryFolderMissing", Nothing, {"good.asc"}, "missing", false, 0, "", false,
+                    GoodAnd({{"good.asc.csv", kGoodCsv}})},
+        BadFileCase{"TemporaryFolderReadOnly",
                     [](const Place& p) {
                       std::filesystem::create_directory(p.tmp / "ro");
-                      return kelvaro::testing::MakeReadOnly(p.tmp / "ro");
+                      return kelvaro::test::MakeReadOnly(p.tmp / "ro");
                     },
-                    {"good.asc"}, "ro", false, 1, kNoWorkFolder, true, Good()}),
+                    {"good.asc"}, "ro", false, 0, "", false, GoodAnd({{"good.asc.csv", kGoodCsv}})}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
 }  // namespace

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,11 +14,11 @@
 
 namespace {
 
-using kelvaro::testing::kGood;
-using kelvaro::testing::kGoodCsv;
-using kelvaro::testing::ReadFile;
-using kelvaro::testing::TempDir;
-using kelvaro::testing::WriteFile;
+using kelvaro::test::kGood;
+using kelvaro::test::kGoodCsv;
+using kelvaro::test::ReadFile;
+using kelvaro::test::TempDir;
+using kelvaro::test::WriteFile;
 
 const std::string kBad = "P1 123 45 30 105.234 1.5 90 12 10\r\nP2 200 0 5 12 0 89\r\n";
 
@@ -31,6 +31,12 @@ struct CliCase {
   std::set<std::string> files_after;            // every file in the folder afterwards
   std::vector<std::pair<std::string, std::string>> contents;  // file and its bytes afterwards
 };
+
+void PrintTo(const CliCase& c, std::ostream* out) {
+  *out << c.name << ": kelvaro-convert";
+  for (const std::string& argument : c.arguments) *out << " '" << argument << "'";
+  *out << ", status " << c.status;
+}
 
 class CliTest : public ::testing::TestWithParam<CliCase> {
  protected:
@@ -51,11 +57,8 @@ class CliTest : public ::testing::TestWithParam<CliCase> {
   }
 
   std::set<std::string> FilesInFolder() const {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
+    const std::vector<std::string> names = kelvaro::test::ListFolder(dir_.path());
+    return std::set<std::string>(names.begin(), names.end());
   }
 
   TempDir dir_;
@@ -111,6 +114,16 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"UnknownOption", {"--fast", "good.asc"}, 2, "kelvaro-convert: unknown option '--fast'\n", "", kStart, {}},
         CliCase{"StdoutWithTwoFiles", {"--stdout", "good.asc", "bad.asc"}, 2,
                 "kelvaro-convert: --stdout takes one source file\n", "", kStart, {}},
+        CliCase{"StandardInputWithoutStdout", {"-"}, 2, "kelvaro-convert: standard input (-) needs --stdout\n", "",
+                kStart, {}},
+        // A name that could forge a line of its own is quoted as GNU tools quote it.
+        CliCase{"NameWithNewlines", {"miss\nx:5: Invalid input (code 106)\nz.asc"}, 1,
+                "'miss'$'\\n''x:5: Invalid input (code 106)'$'\\n''z.asc': Unable to open file "
+                "\"miss\\nx:5: Invalid input (code 106)\\nz.asc\"\n",
+                "", kStart, {}},
+        // Lines before the bad record may have gone out already: the status tells.
+        CliCase{"StdoutAfterABadRecord", {"--stdout", "bad.asc"}, 1, "bad.asc:2: Invalid input (code 106)\n", "",
+                kStart, {}},
         CliCase{"Version", {"--version"}, 0, "", "kelvaro-convert 5.2\n", kStart, {}}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
@@ -119,17 +132,17 @@ TEST(CliReadOnlyTest, AReadOnlyResultFolderFailsAndWritesNothing) {
   TempDir out;
   std::filesystem::create_directory(dir / "ro");
   WriteFile(dir / "ro/st1.asc", kGood);
-  if (!kelvaro::testing::MakeReadOnly(dir / "ro")) GTEST_SKIP() << "cannot make a read-only folder here";
+  if (!kelvaro::test::MakeReadOnly(dir / "ro")) GTEST_SKIP() << "cannot make a read-only folder here";
   const std::string command = "'" KELVARO_CONVERT "' '" + (dir / "ro/st1.asc") + "' 2> '" + (out / "stderr") + "'";
   const int raw = std::system(command.c_str());
   EXPECT_EQ(WEXITSTATUS(raw), 1);
   EXPECT_EQ(ReadFile(out / "stderr"), dir / "ro/st1.asc" + ": Unable to create file \"" + (dir / "ro/st1.asc.csv") + "\"\n");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "ro"), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(kelvaro::test::ListFolder(dir / "ro"), std::vector<std::string>{"st1.asc"});
 }
 
 TEST(CliPipeTest, AReaderThatStopsEarlyEndsTheRunCleanly) {
   TempDir dir;
-  TempDir temporary;  // the converter's work folder goes here
+  TempDir temporary;  // nothing may be left here
   std::string source;
   for (int i = 0; i < 200'000; ++i) source += "P" + std::to_string(i) + " 123 45 30 105.234 1.5 90 12 10\r\n";
   WriteFile(dir / "big.asc", source);
@@ -140,39 +153,6 @@ TEST(CliPipeTest, AReaderThatStopsEarlyEndsTheRunCleanly) {
   EXPECT_EQ(WEXITSTATUS(raw), 1);
   EXPECT_EQ(ReadFile(dir / "stderr"), dir / "big.asc" + ": standard output was closed\n");
   EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
-}
-
-// A converter ended by a signal while it writes its table to a reader that has
-// stopped reading: the work folder goes with it, unless the converter was
-// started to ignore the signal, which then changes nothing.
-TEST(CliSignalTest, ASignalThatEndsTheRunRemovesTheWorkFolder) {
-  TempDir dir;
-  std::string source;
-  for (int i = 0; i < 100'000; ++i) source += "P" + std::to_string(i) + " 123 45 30 105.234 1.5 90 12 10\r\n";
-  WriteFile(dir / "big.asc", source);
-  const struct {
-    const char* signal;
-    bool ignored;
-    int status;  // the shell's: 128 + the signal's number, or the converter's own
-  } kCases[] = {{"TERM", false, 128 + SIGTERM}, {"INT", false, 128 + SIGINT}, {"HUP", false, 128 + SIGHUP},
-                {"HUP", true, 0}};
-  for (const auto& c : kCases) {
-    TempDir temporary;  // the converter's work folder goes here
-    // The converter writes into a pipe that is read for one byte and then
-    // left full, so that it waits there with its work folder in place. Job
-    // control keeps the shell from starting it with SIGINT ignored.
-    WriteFile(dir / "run.sh", std::string("set -m\n") +
-                                  (c.ignored ? "trap '' " + std::string(c.signal) + "\n" : "") +
-                                  "mkfifo '" + (dir / "pipe") + "'\n" + "TMPDIR='" + temporary.path().string() +
-                                  "' '" KELVARO_CONVERT "' --stdout '" + (dir / "big.asc") + "' > '" +
-                                  (dir / "pipe") + "' &\nconverter=$!\n" + "exec 3< '" + (dir / "pipe") +
-                                  "'\nhead -c 1 <&3 > /dev/null\n" + "kill -" + c.signal +
-                                  " $converter\nsleep 0.2\ncat <&3 > /dev/null\nwait $converter\nstatus=$?\n" +
-                                  "rm '" + (dir / "pipe") + "'\nexit $status\n");
-    const int raw = std::system(("bash '" + (dir / "run.sh") + "'").c_str());
-    EXPECT_EQ(WEXITSTATUS(raw), c.status) << c.signal << (c.ignored ? " ignored" : "");
-    EXPECT_TRUE(std::filesystem::is_empty(temporary.path())) << c.signal << (c.ignored ? " ignored" : "");
-  }
 }
 
 }  // namespace

@@ -6,22 +6,25 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "convert/csv_step.h"
 #include "convert/io_error.h"
 #include "convert/normalize_step.h"
 #include "convert/pane_text.h"
 #include "convert/workspace.h"
+#include "fuzz/checks.h"
 #include "tests/support/test_files.h"
 
 namespace kelvaro {
 namespace {
 
-using testing::ReadFile;
-using testing::TempDir;
-using testing::WriteFile;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
 
 const std::string kP1Source = "P1 123 45 30 105.234 1.5 90 12 10";
 const std::string kP2Source = "P2 200 0 5 12 0 89 59 59";
@@ -30,11 +33,8 @@ const std::string kP2Csv = "P2      ; 200;  0;  5;      12.000;  0.000;  89; 59;
 const std::string kEarlierResult = "an earlier, good result\r\n";
 
 std::set<std::string> NamesIn(const std::filesystem::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
+  const std::vector<std::string> names = test::ListFolder(folder);
+  return std::set<std::string>(names.begin(), names.end());
 }
 
 struct StepsRun {
@@ -87,7 +87,13 @@ struct BadSource {
   std::size_t error_line;
 };
 
+void PrintTo(const BadSource& c, std::ostream* out) {
+  *out << c.name << ": error " << c.error_code << " on line " << c.error_line;
+}
+
 class BadSourceTest : public BadInputTest, public ::testing::WithParamInterface<BadSource> {};
+
+TEST_P(BadSourceTest, TheOnePassGivesTheSameTableAndError) { fuzz::CheckConversion(GetParam().bytes); }
 
 TEST_P(BadSourceTest, EndsInItsTableOrErrorAndLeavesOnlyWhatItShould) {
   const BadSource& c = GetParam();

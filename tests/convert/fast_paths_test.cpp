@@ -1,6 +1,6 @@
 // The conversion's fast paths against the plain operations they stand for, on
-// random inputs built to hit buffer edges, line breaks of every kind and the
-// limits of the short number form.
+// random inputs built to hit buffer edges, line breaks of every kind, long
+// lines and the limits of the copied number form.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +18,10 @@
 #include "convert/line_numbers.h"
 #include "convert/normalize_step.h"
 #include "convert/number_text.h"
-#include "convert/pane.h"
+#include "convert/byte_scan.h"
+#include "convert/long_line.h"
+#include "convert/record.h"
+#include "convert/source_lines.h"
 #include "convert/pane_text.h"
 #include "convert/text_record_file.h"
 #include "exact_decimal.h"
@@ -27,9 +30,9 @@
 namespace kelvaro {
 namespace {
 
-using testing::ReadFile;
-using testing::TempDir;
-using testing::WriteFile;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
 
 // Random text rich in what the scanners stop at: CR, LF, tabs and other
 // control bytes, in runs long and short. No 26, which would end the input.
@@ -91,13 +94,13 @@ TEST(FastPaths, ReadRecordLineIsReadLineThenSkipLine) {
   }
 }
 
-TEST(FastPaths, NextNumberIsNextTokenThenParseNumber) {
+TEST(FastPaths, ScanNumberTakesWhatParseNumberTakes) {
   std::mt19937_64 rng(11);
   static constexpr char kBytes[] = {'0', '1', '5', '9', '.', '-', '+', 'e', 'E', ' ', '\t', ';', 'x'};
   std::vector<std::string> lines = {
       "9007199254740992 9007199254740993 1234567890123456789 12345678901234567890",
-      "0.1234567890123456789 .5 5. - + . -0 +0.000 00000000000000000001 1e5 1.5e-3",
-      std::string(300, '7') + " 12",
+      "0.1234567890123456789 .5 5. - + . -0 +0.000 00000000000000000001 1e5 1.5e-3 1e999 1e-999",
+      std::string(255, '7') + " 12",
   };
   static constexpr char kDigits[] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '9', '.', ' ', '/', ':'};
   for (int i = 0; i < 200000; ++i) {
@@ -109,18 +112,16 @@ TEST(FastPaths, NextNumberIsNextTokenThenParseNumber) {
     lines.push_back(line);
   }
   for (const std::string& line : lines) {
-    std::size_t plain_pos = 0;
-    std::size_t fast_pos = 0;
-    for (;;) {
-      const std::string_view token = NextToken(line, plain_pos);
+    for (std::size_t pos = 0;;) {
+      const std::string_view token = NextToken(line, pos);
+      if (token.empty()) break;
       double expected = 0.0;
-      const bool plain_ok = !token.empty() && ParseNumber(token, expected);
-      double value = 0.0;
-      const bool fast_ok = NextNumber(line, fast_pos, value);
-      ASSERT_EQ(fast_ok, plain_ok) << "[" << line << "] at " << fast_pos;
-      if (!plain_ok) break;
-      ASSERT_EQ(fast_pos, plain_pos) << "[" << line << "]";
-      ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << "[" << line << "] at " << fast_pos;
+      const bool parsed = ParseNumber(token, expected);
+      ScannedNumber number;
+      ASSERT_EQ(ScanNumber(token, number), parsed) << "[" << token << "]";
+      if (!parsed) continue;
+      const double value = number.value();
+      ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << "[" << token << "]";
     }
   }
 }
@@ -132,16 +133,15 @@ TEST(FastPaths, NextNumberIsNextTokenThenParseNumber) {
 TEST(FastPaths, CopiedPlainDecimalsAreWhatFormattingTheirValueWrites) {
   const struct {
     std::string_view token;
-    std::string_view plain;  // the text NextNumber tells, empty for none
+    std::string_view plain;  // the text ScanNumber tells, empty for none
   } kForms[] = {
       {"123.456", "123.456"}, {"-0.5", "-0.5"}, {"0", "0"}, {"0.000", "0.000"}, {"-7", "-7"},
       {"-0", ""}, {"-0.000", ""}, {"+1.5", ""}, {"01.5", ""}, {"00", ""}, {"5.", ""}, {".5", ""},
-      {"1e3", ""}, {"12345678901234567890", ""},
+      {"1e3", ""}, {"12345678901234567890", "12345678901234567890"},
   };
   for (const auto& form : kForms) {
-    std::size_t pos = 0;
     ScannedNumber number;
-    ASSERT_TRUE(NextNumber(form.token, pos, number)) << form.token;
+    ASSERT_TRUE(ScanNumber(form.token, number)) << form.token;
     EXPECT_EQ(number.plain.text, form.plain) << form.token;
   }
 
@@ -171,17 +171,17 @@ TEST(FastPaths, CopiedPlainDecimalsAreWhatFormattingTheirValueWrites) {
       tokens.push_back(token);
     }
     for (const std::string& token : tokens) {
-      std::size_t pos = 0;
       ScannedNumber number;
-      ASSERT_TRUE(NextNumber(token, pos, number)) << token;
+      ASSERT_TRUE(ScanNumber(token, number)) << token;
       for (const int decimals : {0, 1, 3, 5, 9, 12}) {
         for (const int width : {-1, 0, 3, 12, 48, 50}) {
           std::string fast;
           std::string formatted;
-          if (AppendPlainDecimal(fast, number.plain, width, decimals)) {
+          char field[kMaxPlainDecimalField];
+          if (const char* end = WritePlainDecimal(field, number.plain, width, decimals)) {
+            fast.assign(field, static_cast<std::size_t>(end - field));
             ++copied;
           } else {
-            EXPECT_EQ(fast, "");
             AppendFixed(fast, number.value(), width, decimals);
           }
           AppendFixed(formatted, number.value(), width, decimals);
@@ -280,108 +280,118 @@ TEST(FastPaths, LineNumbersGiveBackEveryNumberPushed) {
   EXPECT_EQ(runs[0], 5u);
 }
 
-// The steps load a pane from a work file and delete the file right after.
-TEST(FastPaths, AFilePaneKeepsAWorkFilesTextAfterTheFileIsDeleted) {
-  TempDir dir;
-  std::mt19937_64 rng(17);
-  const std::string crlf = ReferenceCrLf(RandomText(rng, 600000));
-  // CR LF pairs split by the read chunks' edges at 2^16, 2^18 and 2^20 bytes.
-  std::string split_pairs = "xy";
-  for (int i = 0; i < 400000; ++i) split_pairs += "a\r\n";
-  for (const std::string& text : {crlf, split_pairs, split_pairs + "\n", std::string("a\r\nb\nc"),
-                                  std::string("a\rb\r\n"), crlf + "\r", std::string()}) {
-    WriteFile(dir / "work.txt", text);
-    FilePane pane(dir / "pane");
-    pane.LoadFromWorkFile(dir / "work.txt", false);
-    // Writing the text over the file the pane came from keeps it.
-    pane.WriteTo(dir / "work.txt");
-    EXPECT_EQ(ReadFile(dir / "work.txt"), ReferenceCrLf(text));
-    std::filesystem::remove(dir / "work.txt");
-    pane.WriteTo(dir / "out.txt");
-    EXPECT_EQ(ReadFile(dir / "out.txt"), ReferenceCrLf(text));
-  }
-}
-
-// A result saved from a file pane never changes with the pane's work files
-// after, neither those the pane shares nor those it is written to.
-TEST(FastPaths, AResultSavedFromAFilePaneStaysAsSaved) {
-  namespace fs = std::filesystem;
-  TempDir dir;
-  WriteFile(dir / "source.txt", "P1 1 2\nP2 3 4\n");
-  WriteFile(dir / "result.csv", "an earlier result\r\n");
-  fs::permissions(dir / "result.csv", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  const std::string text = "P1 1 2\r\nP2 3 4\r\n";
-  {
-    FilePane pane(dir / "pane");
-    pane.LoadFrom(dir / "source.txt");
-    pane.SaveTo(dir / "result.csv");
-    EXPECT_EQ(ReadFile(dir / "result.csv"), text);
-    EXPECT_EQ(fs::status(dir / "result.csv").permissions(),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    // The pane's file, now shared with the result, is copied to a work file
-    // that is then written in place.
-    pane.WriteToWorkFile(dir / "00.asc");
-    TextRecordFile table(dir / "00.asc");
-    table.CreateForWriting();
-    table.WriteText("table", 0);
-    table.Close();
-    EXPECT_EQ(ReadFile(dir / "result.csv"), text);
-  }
-  EXPECT_EQ(ReadFile(dir / "result.csv"), text);  // the pane's file is gone
-
-  // A pane that shares a work file still there saves a copy.
-  WriteFile(dir / "work.csv", "work\r\n");
-  FilePane shared(dir / "pane");
-  shared.LoadFromWorkFile(dir / "work.csv", false);
-  shared.SaveTo(dir / "result.csv");
-  WriteFile(dir / "work.csv", "written again\r\n");
-  EXPECT_EQ(ReadFile(dir / "result.csv"), "work\r\n");
-
-  // Nothing is left beside the result but the files this test made.
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"00.asc", "pane", "result.csv", "source.txt", "work.csv"}));
-}
-
-// The normalizing step hands the source pane's text to its first work file,
-// then clears the pane and later writes that work file anew.
-TEST(FastPaths, AWorkFileWrittenFromAFilePaneKeepsTheTextAfterThePaneIsCleared) {
-  TempDir dir;
-  WriteFile(dir / "source.txt", "P1 1 2\r\nP2 3 4\n");
-  WriteFile(dir / "00.asc", "an earlier table\r\n");
-  {
-    FilePane pane(dir / "pane");
-    pane.LoadFrom(dir / "source.txt");
-    pane.WriteToWorkFile(dir / "00.asc");
-    pane.WriteToWorkFile(dir / "00.asc");  // a second time, onto itself
-    pane.Clear();
-    EXPECT_EQ(ReadFile(dir / "00.asc"), "P1 1 2\r\nP2 3 4\r\n");
-    EXPECT_FALSE(std::filesystem::exists(dir / "pane"));
-  }
-  {
-    FilePane pane(dir / "pane");
-    pane.LoadFrom(dir / "source.txt");
-    pane.WriteToWorkFile(dir / "00.asc");
-    EXPECT_THROW(pane.WriteToWorkFile(dir / "missing/00.asc"), FileCreateError);
-    std::filesystem::create_directory(dir / "folder");
-    EXPECT_THROW(pane.WriteToWorkFile(dir / "folder"), FileCreateError);
-    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
-    // Writing the work file anew once the pane is clear leaves the source alone.
-    pane.Clear();
-    {
-      TextRecordFile table(dir / "00.asc");
-      table.CreateForWriting();
-      table.WriteText("new", 0);
-      table.Close();
+TEST(FastPaths, FindControlByteIsTheByteLoop) {
+  std::mt19937_64 rng(41);
+  for (int i = 0; i < 20000; ++i) {
+    const std::string text = RandomText(rng, rng() % 100);
+    for (std::size_t from = 0; from <= text.size(); from += 1 + rng() % 9) {
+      const char* const begin = text.data() + from;
+      const char* const end = text.data() + text.size();
+      ASSERT_EQ(FindControlByteSwar(begin, end), FindControlBytePlain(begin, end)) << "at " << from;
     }
-    EXPECT_EQ(ReadFile(dir / "00.asc"), "new");
-    EXPECT_EQ(ReadFile(dir / "source.txt"), "P1 1 2\r\nP2 3 4\n");
   }
-  // An empty pane writes an empty work file.
-  FilePane empty(dir / "pane");
-  empty.WriteToWorkFile(dir / "00.asc");
-  EXPECT_EQ(ReadFile(dir / "00.asc"), "");
+}
+
+// What ReadSourceRecord makes of a line, for comparisons: the normalized line
+// in both encodings, or the error's line number.
+std::string RecordOf(std::string_view line) {
+  SourceRecord record;
+  try {
+    if (!ReadSourceRecord(line, 7, record)) return "blank";
+  } catch (const IoError& e) {
+    return "error " + std::to_string(e.code()) + " on line " + std::to_string(e.line());
+  }
+  std::string out;
+  AppendNormalizedLine(record, TextEncoding::kUtf8, out);
+  out += '|';
+  AppendNormalizedLine(record, TextEncoding::kSingleByte, out);
+  return out;
+}
+
+// A line built of what the record rules look at: names of several words,
+// numbers, runs of spaces, tabs and NULs, tokens near and beyond 255 bytes,
+// long blank stretches and UTF-8 letters.
+std::string RandomRecordLine(std::mt19937_64& rng) {
+  static constexpr std::string_view kTokens[] = {"P1", "Точка", "15", "-0.4", "1.5", "12,5", "1e3", "x", "\xd2\xb9"};
+  std::string line;
+  for (std::size_t n = rng() % 14; n > 0; --n) {
+    switch (rng() % 8) {
+      case 0: line.append(1 + rng() % 3, ' '); break;
+      case 1: line += rng() % 2 == 0 ? '\t' : '\0'; break;
+      case 2: line.append(rng() % 4 == 0 ? 300 + rng() % 300 : rng() % 40, ' '); break;
+      case 3: line.append(250 + rng() % 10, static_cast<char>('1' + rng() % 9)); break;
+      default: line += kTokens[rng() % std::size(kTokens)]; line += ' ';
+    }
+  }
+  for (std::size_t k = rng() % 9; k > 0; --k) line += std::to_string(rng() % 400) + (rng() % 3 == 0 ? "  " : " ");
+  return line;
+}
+
+TEST(FastPaths, ALongLineReducedReadsAsTheWholeLine) {
+  std::mt19937_64 rng(43);
+  for (int i = 0; i < 100000; ++i) {
+    const std::string line = RandomRecordLine(rng);
+    LongLineReduction reduction;
+    for (std::size_t at = 0; at < line.size();) {
+      const std::size_t piece = std::min<std::size_t>(line.size() - at, 1 + rng() % 64);
+      reduction.Add(std::string_view(line).substr(at, piece));
+      at += piece;
+    }
+    const std::string_view reduced = reduction.Finish();
+    ASSERT_LE(reduced.size(), LongLineReduction::kNameBytes + 1 + 9 * 257) << "[" << line << "]";
+    ASSERT_EQ(RecordOf(reduced), RecordOf(line)) << "[" << line << "] reduced to [" << reduced << "]";
+  }
+}
+
+// The lines of `text` as the read step breaks them, a byte at a time.
+std::vector<std::string> ReferenceLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < text.size() && text[i] != 26; ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      line.push_back(text[i]);
+    }
+  }
+  // The last line, when no line stop ends it (the source's end or a Ctrl-Z does).
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+TEST(FastPaths, SourceLinesBreakAsTheReadStepThroughAnyBuffer) {
+  std::mt19937_64 rng(47);
+  for (int i = 0; i < 3000; ++i) {
+    std::string text = RandomText(rng, rng() % 400);
+    if (rng() % 5 == 0 && !text.empty()) text[rng() % text.size()] = 26;
+    const std::vector<std::string> expected = ReferenceLines(text);
+    const std::size_t buffer = 1 + rng() % 600;
+    std::size_t offset = 0;
+    SourceLines lines(
+        [&](char* out, std::size_t size) {
+          const std::size_t n = std::min<std::size_t>({size, 1 + rng() % 50, text.size() - offset});
+          text.copy(out, n, offset);
+          offset += n;
+          return n;
+        },
+        buffer);
+    std::string_view line;
+    std::size_t count = 0;
+    while (lines.Next(line)) {
+      ASSERT_LT(count, expected.size()) << "buffer " << buffer;
+      ASSERT_EQ(lines.number(), count + 1);
+      // A line longer than the buffer comes reduced: it must read the same.
+      if (expected[count].size() < buffer) {
+        ASSERT_EQ(line, expected[count]) << "line " << count + 1 << ", buffer " << buffer;
+      } else {
+        ASSERT_EQ(RecordOf(line), RecordOf(expected[count])) << "line " << count + 1 << ", buffer " << buffer;
+      }
+      ++count;
+    }
+    ASSERT_EQ(count, expected.size()) << "buffer " << buffer;
+  }
 }
 
 }  // namespace

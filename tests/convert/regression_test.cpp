@@ -25,13 +25,13 @@ TEST_P(FuzzReplayTest, EverySeedAndRegressionInputPassesItsCheck) {
   for (const char* kind : {"corpus", "regressions"}) {
     const std::filesystem::path folder = std::filesystem::path(KELVARO_FUZZ_DIR) / kind / target.name;
     if (!std::filesystem::is_directory(folder)) continue;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      if (!entry.is_regular_file()) continue;
+    for (const std::string& name : test::ListFolder(folder)) {
+      if (!std::filesystem::is_regular_file(folder / name)) continue;
       ++replayed;
       try {
-        target.check(testing::ReadFile(entry.path().string()));
+        target.check(test::ReadFile((folder / name).string()));
       } catch (const std::exception& e) {
-        ADD_FAILURE() << entry.path() << ": " << e.what();
+        ADD_FAILURE() << (folder / name) << ": " << e.what();
       }
     }
   }

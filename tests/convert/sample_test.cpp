@@ -7,20 +7,22 @@
 #include "convert/normalize_step.h"
 #include "convert/pane_text.h"
 #include "convert/workspace.h"
+#include "fuzz/checks.h"
 #include "tests/support/test_files.h"
 
 namespace kelvaro {
 namespace {
 
 TEST(SampleTest, StationExportGivesItsExpectedTable) {
-  testing::TempDir work_dir;
+  test::TempDir work_dir;
   Workspace work(work_dir.path());
   PaneText left = LoadPaneText(KELVARO_SAMPLES "/station1.asc");
   PaneText right;
   NormalizeTable(work, left);
   ASSERT_EQ(ProduceCsvTable(work, right, [] {}), CsvOutcome::kDone);
-  EXPECT_EQ(right, testing::ReadFile(KELVARO_SAMPLES "/station1.asc.csv"));
+  EXPECT_EQ(right, test::ReadFile(KELVARO_SAMPLES "/station1.asc.csv"));
   EXPECT_EQ(std::count(right.begin(), right.end(), '\n'), 36);
+  fuzz::CheckConversion(test::ReadFile(KELVARO_SAMPLES "/station1.asc"));  // the one pass gives the same
 }
 
 }  // namespace

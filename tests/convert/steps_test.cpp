@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,14 +12,15 @@
 #include "convert/normalize_step.h"
 #include "convert/pane_text.h"
 #include "convert/workspace.h"
+#include "fuzz/checks.h"
 #include "tests/support/test_files.h"
 
 namespace kelvaro {
 namespace {
 
-using testing::ReadFile;
-using testing::TempDir;
-using testing::WriteFile;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
 
 struct Outcome {
   std::string normalized;   // the left pane after the normalize step
@@ -46,13 +48,7 @@ class StepsTest : public ::testing::Test {
     return run;
   }
 
-  std::vector<std::string> WorkFilesLeft() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(work_dir_.path())) {
-      names.push_back(entry.path().filename().string());
-    }
-    return names;
-  }
+  std::vector<std::string> WorkFilesLeft() const { return test::ListFolder(work_dir_.path()); }
 
   TempDir dir_;
   TempDir work_dir_;
@@ -76,7 +72,13 @@ struct SourceCase {
   std::size_t error_line;
 };
 
+void PrintTo(const SourceCase& c, std::ostream* out) {
+  *out << c.name << ": source [" << c.source << "], error " << c.error_code << " on line " << c.error_line;
+}
+
 class SourceVariantTest : public StepsTest, public ::testing::WithParamInterface<SourceCase> {};
+
+TEST_P(SourceVariantTest, TheOnePassGivesTheSameTableAndError) { fuzz::CheckConversion(GetParam().source); }
 
 TEST_P(SourceVariantTest, GivesItsTableOrError) {
   const SourceCase& c = GetParam();
@@ -112,12 +114,22 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"NameOfSeveralWordsKeepsItsOrder", "Pt A 1 2 3 4 5 6 7 8\r\n",
                    "Pt A       1  2  3     4.000  5.000   6  7  8\r\n", 0, 0},
         SourceCase{"NoName", "1 2 3 4 5 6 7 8\r\n", "           1  2  3     4.000  5.000   6  7  8\r\n", 0, 0},
-        SourceCase{"Utf8NameIsCutAtAWholeCharacter", "Репер12 1 2 3 4 5 6 7 8\r\n",
-                   "Репе   1  2  3     4.000  5.000   6  7  8\r\n", 0, 0},
-        SourceCase{"Utf8NameShorterThanEightBytesIsPadded", "Ре1 1 2 3 4 5 6 7 8\r\n",
-                   "Ре1      1  2  3     4.000  5.000   6  7  8\r\n", 0, 0},
+        SourceCase{"Utf8NamesKeepEightLetters", "Точка1 1 2 3 4 5 6 7 8\r\nТочка2 1 2 3 4 5 6 7 8\r\n",
+                   "Точка1     1  2  3     4.000  5.000   6  7  8\r\n"
+                   "Точка2     1  2  3     4.000  5.000   6  7  8\r\n",
+                   0, 0},
+        SourceCase{"Utf8NameIsCutAfterEightLetters", "Репер12345 1 2 3 4 5 6 7 8\r\n",
+                   "Репер123   1  2  3     4.000  5.000   6  7  8\r\n", 0, 0},
+        SourceCase{"Utf8NameShorterThanEightLettersIsPadded", "Ре1 1 2 3 4 5 6 7 8\r\n",
+                   "Ре1        1  2  3     4.000  5.000   6  7  8\r\n", 0, 0},
         SourceCase{"Windows1251NameIsCutAtEightBytes", "\xd0\xe5\xef\xe5\xf0\x31\x32\x33\x34 1 2 3 4 5 6 7 8\r\n",
                    "\xd0\xe5\xef\xe5\xf0\x31\x32\x33   1  2  3     4.000  5.000   6  7  8\r\n", 0, 0},
+        // The source is Windows-1251 as a whole, so a name whose last two bytes
+        // happen to make a UTF-8 letter is still cut at eight bytes.
+        SourceCase{"Windows1251SourceJudgedWhole", "\xd2\xee\xf7\xea\xe0 1 2 3 4 5 6 7 8\r\nABCDEFG\xd2\xb9 1 2 3 4 5 6 7 8\r\n",
+                   "\xd2\xee\xf7\xea\xe0      1  2  3     4.000  5.000   6  7  8\r\n"
+                   "ABCDEFG\xd2   1  2  3     4.000  5.000   6  7  8\r\n",
+                   0, 0},
         SourceCase{"LineLongerThan255Bytes", std::string(300, 'N') + " 1 2 3 4 5 6 7 8\r\n",
                    "NNNNNNNN   1  2  3     4.000  5.000   6  7  8\r\n", 0, 0},
         SourceCase{"RoundingAtTheirWidths", "R 359.5 59.49 0.5 0.0005 -0.4 -1 -0.25 2.5\r\n",
@@ -174,13 +186,13 @@ TEST_F(StepsTest, TheCsvStepWithoutATableFileWritesNothing) {
 }
 
 TEST_F(StepsTest, AnUnwritableWorkFolderIsReportedAsItself) {
-  if (!testing::MakeReadOnly(work_dir_.path().string())) GTEST_SKIP() << "cannot make a read-only folder here";
+  if (!test::MakeReadOnly(work_dir_.path().string())) GTEST_SKIP() << "cannot make a read-only folder here";
   PaneText pane = kP1Source + "\r\n";
   try {
     NormalizeTable(work_, pane);
     FAIL() << "normalizing into a read-only folder succeeded";
-  } catch (const FileCreateError& e) {
-    EXPECT_EQ(std::string(e.what()), "Unable to create file \"" + work_.PathOf(kTableFile) + "\"");
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.code(), 5);  // Access denied
   }
   EXPECT_EQ(pane, kP1Source + "\r\n");  // failed before the pane was cleared
 }
@@ -220,12 +232,12 @@ TEST(SaveTest, ReplacesTheResultWholeOrLeavesItAsItWas) {
   expect_refused("");
   expect_refused(dir / "no such folder/st1.asc.csv");
   expect_refused(dir.path().string());
-  if (testing::MakeReadOnly(result)) {
+  if (test::MakeReadOnly(result)) {
     expect_refused(result);
     EXPECT_EQ(ReadFile(result), "second\r\n");
   }
   // No temporary file is left beside the result.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(test::ListFolder(dir.path()), std::vector<std::string>{"st1.asc.csv"});
 }
 
 TEST(WorkspaceTest, PrivateFolderIsOwnerOnlyAndGoesAwayWithTheWorkspace) {

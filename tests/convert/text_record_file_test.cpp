@@ -19,9 +19,9 @@
 namespace kelvaro {
 namespace {
 
-using testing::ReadFile;
-using testing::TempDir;
-using testing::WriteFile;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
 
 // Runs `action` and returns the IoError code it raised, or 0 when it raised none.
 int CodeRaisedBy(const std::function<void()>& action) {
@@ -183,8 +183,7 @@ TEST_F(TextRecordFileTest, OutputLargerThanTheBufferArrivesWhole) {
 
 // Every kind of write, in a random order, so that the buffer fills and is
 // written out at every kind of write and at every offset within it: text and
-// lines longer than the buffer, padding wider than a number field, numbers
-// copied from their text and numbers formatted.
+// lines longer than the buffer, padding wider than a number field, numbers.
 TEST_F(TextRecordFileTest, EveryKindOfWriteArrivesWholeAcrossTheBuffer) {
   std::mt19937_64 rng(31);
   std::string expected;
@@ -217,16 +216,10 @@ TEST_F(TextRecordFileTest, EveryKindOfWriteArrivesWholeAcrossTheBuffer) {
         const std::string_view token = kTokens[rng() % std::size(kTokens)];
         const int width = static_cast<int>(rng() % 50);
         const int decimals = static_cast<int>(rng() % 4);
-        std::size_t pos = 0;
-        ScannedNumber number;
-        ASSERT_TRUE(NextNumber(token, pos, number));
-        expected += FormatFixed(number.value(), width, decimals);
-        if (rng() % 2 == 0) {
-          writes.push_back([number, width, decimals](TextRecordFile& f) { f.WriteFixed(number, width, decimals); });
-        } else {
-          const double value = number.value();
-          writes.push_back([value, width, decimals](TextRecordFile& f) { f.WriteFixed(value, width, decimals); });
-        }
+        double value = 0.0;
+        ASSERT_TRUE(ParseNumber(token, value));
+        expected += FormatFixed(value, width, decimals);
+        writes.push_back([value, width, decimals](TextRecordFile& f) { f.WriteFixed(value, width, decimals); });
       }
     }
   }
@@ -235,32 +228,6 @@ TEST_F(TextRecordFileTest, EveryKindOfWriteArrivesWholeAcrossTheBuffer) {
   });
   ASSERT_EQ(written.size(), expected.size());
   EXPECT_TRUE(written == expected);
-}
-
-TEST_F(TextRecordFileTest, TellsWhetherEveryLineBreakWrittenWasCrLf) {
-  const struct {
-    std::function<void(TextRecordFile&)> write;
-    bool crlf_only;
-  } kCases[] = {
-      {[](TextRecordFile& f) {
-         f.WriteText("P1 \t\x1a", 8);
-         f.WriteChar(';');
-         f.WriteFixed(1.5, 7, 3);
-         f.WriteLineEnd();
-       },
-       true},
-      {[](TextRecordFile& f) { f.WriteText("a\rb", 0); }, false},
-      {[](TextRecordFile& f) { f.WriteText(std::string(100, 'x') + "\n", 0); }, false},
-      {[](TextRecordFile& f) { f.WriteChar('\r'); }, false},
-      {[](TextRecordFile& f) { f.WriteChar('\n'); }, false},
-  };
-  TextRecordFile file(dir_ / "out.txt");
-  for (const auto& c : kCases) {
-    file.CreateForWriting();
-    c.write(file);
-    file.Close();
-    EXPECT_EQ(file.WroteOnlyCrLfLineBreaks(), c.crlf_only) << ReadFile(dir_ / "out.txt");
-  }
 }
 
 TEST_F(TextRecordFileTest, ReopensInEitherModeUnderTheSameName) {
@@ -338,7 +305,7 @@ TEST_F(TextRecordFileTest, OperatingSystemFailuresBecomeTheirCodes) {
 TEST_F(TextRecordFileTest, ReadOnlyFileAndFolderRefuseWriting) {
   WriteFile(dir_ / "ro.txt", "keep");
   std::filesystem::create_directory(dir_ / "ro");
-  if (!testing::MakeReadOnly(dir_ / "ro.txt") || !testing::MakeReadOnly(dir_ / "ro")) {
+  if (!test::MakeReadOnly(dir_ / "ro.txt") || !test::MakeReadOnly(dir_ / "ro")) {
     GTEST_SKIP() << "this file system cannot make a file read-only for this user";
   }
   EXPECT_EQ(CodeRaisedBy([&] { TextRecordFile(dir_ / "ro.txt").CreateForWriting(); }), 5);

@@ -1,21 +1,27 @@
 #include "tests/support/test_files.h"
 
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+#ifdef __linux__
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
-#include <vector>
-
-namespace kelvaro::testing {
+namespace kelvaro::test {
 
 namespace {
 
+namespace fs = std::filesystem;
+
+#ifdef __linux__
 // Sets or clears the immutable attribute; false when the file system refuses.
 bool SetImmutable(const std::string& path, bool immutable) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
@@ -30,11 +36,17 @@ bool SetImmutable(const std::string& path, bool immutable) {
   return ok;
 }
 
-void MakeTreeWritable(const std::filesystem::path& root) {
+bool IsRoot() { return ::geteuid() == 0; }
+#else
+bool SetImmutable(const std::string&, bool) { return false; }
+bool IsRoot() { return false; }
+#endif
+
+void MakeTreeWritable(const fs::path& root) {
   std::error_code ignored;
   MakeWritable(root.string());
-  for (auto it = std::filesystem::recursive_directory_iterator(root, ignored);
-       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+  for (auto it = fs::recursive_directory_iterator(root, ignored); it != fs::recursive_directory_iterator();
+       it.increment(ignored)) {
     MakeWritable(it->path().string());
   }
 }
@@ -42,47 +54,66 @@ void MakeTreeWritable(const std::filesystem::path& root) {
 }  // namespace
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kelvaro-test-XXXXXX").string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (::mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = buffer.data();
+  std::random_device seed;
+  const fs::path base = fs::temp_directory_path();
+  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+    const fs::path candidate = base / ("kelvaro-test-" + std::to_string(seed()));
+    if (fs::create_directory(candidate)) path_ = candidate;
+  }
+  if (path_.empty()) throw std::runtime_error("cannot create a test folder");
 }
 
 TempDir::~TempDir() {
   MakeTreeWritable(path_);
   std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  fs::remove_all(path_, ignored);
 }
 
 void WriteFile(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(fs::path(path), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(fs::path(path), std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   std::ostringstream content;
   content << in.rdbuf();
   return content.str();
 }
 
+std::vector<std::string> ListFolder(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator();
+       it.increment(error)) {
+    names.push_back(it->path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 bool MakeReadOnly(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return false;
-  const mode_t read_only = S_ISDIR(info.st_mode) ? 0555 : 0444;
-  if (::chmod(path.c_str(), read_only) != 0) return false;
-  if (::geteuid() != 0) return true;
-  return SetImmutable(path, true);
+  std::error_code error;
+  const bool folder = fs::is_directory(path, error);
+  const fs::perms read_only = folder ? fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec
+                                     : fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(path, read_only, fs::perm_options::replace, error);
+  if (error) return false;
+  return !IsRoot() || SetImmutable(path, true);
 }
 
 void MakeWritable(const std::string& path) {
-  if (::geteuid() == 0) SetImmutable(path, false);
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return;
-  ::chmod(path.c_str(), S_ISDIR(info.st_mode) ? 0755 : 0644);
+  if (IsRoot()) SetImmutable(path, false);
+  std::error_code error;
+  const bool folder = fs::is_directory(path, error);
+  fs::permissions(path, folder ? fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec
+                               : fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                     fs::perms::others_read,
+                  fs::perm_options::replace, error);
 }
 
-}  // namespace kelvaro::testing
+}  // namespace kelvaro::test

@@ -3,8 +3,9 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
-namespace kelvaro::testing {
+namespace kelvaro::test {
 
 // A fresh folder for one test, removed with everything in it afterwards.
 class TempDir {
@@ -24,11 +25,14 @@ class TempDir {
 void WriteFile(const std::string& path, std::string_view bytes);
 std::string ReadFile(const std::string& path);
 
-// Makes a file or folder unwritable, for root as well (through the immutable
-// attribute, since root ignores permission bits). Returns false where the file
-// system cannot do that; the caller then skips its test.
+// The names of the entries of `folder`, sorted; none when it cannot be read.
+std::vector<std::string> ListFolder(const std::filesystem::path& folder);
+
+// Makes a file or folder unwritable, for root as well on Linux (through the
+// immutable attribute, since root ignores permission bits). Returns false
+// where the file system cannot do that; the caller then skips its test.
 bool MakeReadOnly(const std::string& path);
 // Undoes MakeReadOnly, so that the folder can be cleaned up.
 void MakeWritable(const std::string& path);
 
-}  // namespace kelvaro::testing
+}  // namespace kelvaro::test

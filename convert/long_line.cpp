@@ -1,0 +1,64 @@
+#include "convert/long_line.h"
+
+#include <algorithm>
+
+namespace kelvaro {
+
+void LongLineReduction::Clear() {
+  count_ = 0;
+  offset_ = 0;
+  in_token_ = false;
+  space_since_token_ = false;
+  name_.clear();
+}
+
+void LongLineReduction::Add(std::string_view bytes) {
+  for (const char c : bytes) {
+    if (IsBlank(c)) {
+      if (in_token_) Last().end = offset_;
+      in_token_ = false;
+      space_since_token_ = space_since_token_ || c == ' ';
+    } else {
+      if (!in_token_) {
+        if (count_ == 0) name_start_ = offset_;
+        ++count_;
+        Token& token = Last();
+        token.length = 0;
+        token.space_before = space_since_token_;
+        in_token_ = true;
+        space_since_token_ = false;
+      }
+      Token& token = Last();
+      if (token.length < token.text.size()) token.text[token.length++] = c;
+    }
+    if (count_ > 0 && name_.size() < kNameBytes) name_ += c;
+    ++offset_;
+  }
+}
+
+std::string_view LongLineReduction::Finish() {
+  if (in_token_) Last().end = offset_;
+  in_token_ = false;
+  reduced_.clear();
+  const std::size_t numbers = static_cast<std::size_t>(std::min<std::uint64_t>(count_, kNumberCount));
+  if (count_ > kNumberCount) {
+    // The name runs from its first byte to the end of the token before the
+    // numbers. Kept whole when it is short; else its first bytes, closed by
+    // a byte that is not blank so that trimming leaves them as they are.
+    const std::uint64_t name_length = FromLast(kNumberCount).end - name_start_;
+    if (name_length <= name_.size()) {
+      reduced_.append(name_, 0, static_cast<std::size_t>(name_length));
+    } else {
+      reduced_.append(name_);
+      reduced_ += '#';
+    }
+  }
+  for (std::size_t back = numbers; back-- > 0;) {
+    const Token& token = FromLast(back);
+    if (!reduced_.empty()) reduced_ += token.space_before ? ' ' : '\t';
+    reduced_.append(token.text.data(), token.length);
+  }
+  return reduced_;
+}
+
+}  // namespace kelvaro

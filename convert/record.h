@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "convert/number_text.h"
+#include "convert/record_layout.h"
+#include "convert/text_encoding.h"
+
+namespace kelvaro {
+
+// The three steps one record takes from the source to the CSV table. The
+// window's passes and the command line's single pass are both built from them.
+
+// One record of the source: a name and the eight numbers after it. The views
+// point into the line the record was read from.
+struct SourceRecord {
+  std::string_view name;  // the text before the numbers, trimmed; may be empty
+  std::array<ScannedNumber, kNumberCount> numbers;
+};
+
+// Reads one source line (without its line end) into `record`. Tokens are
+// separated by blank bytes (code 32 or less); the last eight are the numbers
+// and everything before them, trimmed, is the name, whatever it holds.
+// Returns false for a blank line, which holds no record.
+//
+// Raises IoError 106 "Invalid input" carrying `line_number` when the line has
+// fewer than eight tokens, one of the last eight is no number (a decimal
+// comma, a word, a value beyond the range of a double, a run of more than
+// kMaxTokenLength bytes), or two of them, or the first of them and the name,
+// have blank bytes but no space between them: columns are split at spaces,
+// so a tab between two columns would join them into one.
+//   "P1 123 45 30 105.234 1.5 90 12 10" -> name "P1", numbers 123 ... 10
+bool ReadSourceRecord(std::string_view line, std::size_t line_number, SourceRecord& record);
+
+// Appends the record's line of the normalized table, without a line end: the
+// name cut to kNameWidth characters (bytes for a single-byte source) and
+// padded with spaces to as many, then each number right-aligned at its
+// normalized width and decimals (kNumberFields), nothing between the fields.
+// A value wider than its field is written in full and touches its neighbour.
+//   "P1       123 45 30   105.234  1.500  90 12 10"
+void AppendNormalizedLine(const SourceRecord& record, TextEncoding encoding, std::string& out);
+
+// Reads a line of the normalized table and appends its line of the CSV table,
+// without a line end: the name field as it stands (quoted, inner quotes
+// doubled, when it holds the separator or a quote), then each number at its
+// table width and decimals, the fields separated by `format.separator` and
+// the decimals marked by `format.decimal_mark`.
+//   "P1      ; 123; 45; 30;     105.234;  1.500;  90; 12; 10"
+//
+// The name field is the first kNameWidth characters; the eight numbers follow
+// as ReadSourceRecord reads them, each after a space but the first. A value
+// that filled its normalized field joined its neighbour: IoError 106 carrying
+// `line_number`.
+void AppendTableLine(std::string_view normalized_line, std::size_t line_number, TextEncoding encoding,
+                     const TableFormat& format, std::string& out);
+
+}  // namespace kelvaro

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "convert/long_line.h"
+
+namespace kelvaro {
+
+// The lines of a source read as a stream, broken as the read step breaks them:
+// at CR LF, a lone CR or a lone LF, and a Ctrl-Z byte (26) ends the source
+// wherever it stands. Memory stays the same whatever the source: a line that
+// does not fit the buffer comes as its LongLineReduction.
+class SourceLines {
+ public:
+  // Reads up to `size` bytes into `buffer` and returns how many; 0 at the end
+  // of the source. Raises its own error on failure.
+  using Reader = std::function<std::size_t(char* buffer, std::size_t size)>;
+  // Sees every byte of the source as it is read, in order.
+  using Observer = std::function<void(std::string_view bytes)>;
+
+  static constexpr std::size_t kDefaultBufferSize = 256 * 1024;
+
+  explicit SourceLines(Reader read, std::size_t buffer_size = kDefaultBufferSize);
+
+  void set_observer(Observer observer) { observer_ = std::move(observer); }
+
+  // The next line, without its line end; false at the end of the source. The
+  // view stays valid until the next call.
+  bool Next(std::string_view& line);
+  // The 1-based number of the line Next gave last.
+  std::size_t number() const { return number_; }
+
+ private:
+  // Keeps the unread bytes and reads more after them; false at the end.
+  bool Refill();
+  // Takes the rest of a line that filled the whole buffer through a reduction.
+  std::string_view NextLongLine();
+  // Steps over the line stop at `stop`, a byte of the buffer.
+  void PassStop(const char* stop);
+
+  Reader read_;
+  Observer observer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_;
+  std::size_t pos_ = 0;
+  std::size_t len_ = 0;
+  bool source_ended_ = false;  // the reader gave its last byte
+  bool lines_ended_ = false;   // the last line was given (or a Ctrl-Z met)
+  bool skip_lf_ = false;       // the last line ended in CR; an LF right after it belongs to it
+  std::size_t number_ = 0;
+  LongLineReduction long_line_;
+};
+
+}  // namespace kelvaro

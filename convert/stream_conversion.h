@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "convert/record_layout.h"
+#include "convert/source_lines.h"
+#include "convert/text_encoding.h"
+
+namespace kelvaro {
+
+// Turns a source into its CSV table in one pass, record by record: each line
+// read as the read step reads it, normalized, and turned into its table line.
+// The same table and the same errors, with the same source lines, as the
+// window's read, normalize and CSV steps give for the same bytes, in a fixed
+// amount of memory and without work files.
+//
+// `encoding` tells how the whole source is encoded; it is asked at most once,
+// and only when a record's name holds a byte above 127 (ASCII names read the
+// same either way). `write` takes the table piece by piece and raises when it
+// cannot write.
+//
+// A record that is no record raises its IoError at once, as the normalize
+// step would. A record whose table line cannot be made (a value that filled
+// its normalized field) ends the writing there, but the rest of the source is
+// still read: a bad record after it is the error the window would report. The
+// error is raised after the lines before it were written.
+void ConvertStream(SourceLines& lines, const std::function<TextEncoding()>& encoding, const TableFormat& format,
+                   const std::function<void(std::string_view)>& write);
+
+}  // namespace kelvaro

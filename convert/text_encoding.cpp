@@ -1,0 +1,66 @@
+#include "convert/text_encoding.h"
+
+namespace kelvaro {
+
+namespace {
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+}  // namespace
+
+void Utf8Check::Feed(std::string_view bytes) {
+  for (const char c : bytes) {
+    if (!valid_) return;
+    const auto byte = static_cast<unsigned char>(c);
+    if (pending_ > 0) {
+      if (!IsContinuation(byte)) {
+        valid_ = false;
+        return;
+      }
+      code_ = (code_ << 6) | (byte & 0x3Fu);
+      if (--pending_ == 0) {
+        valid_ = code_ >= smallest_ && code_ <= 0x10FFFF && (code_ < 0xD800 || code_ > 0xDFFF);
+      }
+    } else if (byte >= 0x80) {
+      if ((byte & 0xE0) == 0xC0) {
+        pending_ = 1, code_ = byte & 0x1Fu, smallest_ = 0x80;
+      } else if ((byte & 0xF0) == 0xE0) {
+        pending_ = 2, code_ = byte & 0x0Fu, smallest_ = 0x800;
+      } else if ((byte & 0xF8) == 0xF0) {
+        pending_ = 3, code_ = byte & 0x07u, smallest_ = 0x10000;
+      } else {
+        valid_ = false;
+      }
+    }
+  }
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+  Utf8Check check;
+  check.Feed(bytes);
+  return check.ValidAtEnd();
+}
+
+TextEncoding EncodingOf(std::string_view whole_text) {
+  return IsValidUtf8(whole_text) ? TextEncoding::kUtf8 : TextEncoding::kSingleByte;
+}
+
+std::size_t PrefixOfCharacters(std::string_view text, std::size_t count, TextEncoding encoding) {
+  if (encoding == TextEncoding::kSingleByte) return count < text.size() ? count : text.size();
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (IsContinuation(static_cast<unsigned char>(text[i]))) continue;
+    if (characters == count) return i;
+    ++characters;
+  }
+  return text.size();
+}
+
+std::size_t CountCharacters(std::string_view text, TextEncoding encoding) {
+  if (encoding == TextEncoding::kSingleByte) return text.size();
+  std::size_t characters = 0;
+  for (const char c : text) characters += IsContinuation(static_cast<unsigned char>(c)) ? 0 : 1;
+  return characters;
+}
+
+}  // namespace kelvaro

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace kelvaro {
+
+// How a source's text is read: UTF-8 when all of it is well-formed UTF-8,
+// else one byte to a character (the Windows-1251 of older exports). Decided
+// once for a whole source, as the panes decide how to show it.
+enum class TextEncoding { kUtf8, kSingleByte };
+
+// Whether `bytes` are well-formed UTF-8: no overlong forms, no surrogates,
+// nothing above U+10FFFF, no sequence cut short.
+bool IsValidUtf8(std::string_view bytes);
+
+TextEncoding EncodingOf(std::string_view whole_text);
+
+// Checks a text for well-formed UTF-8 as it arrives piece by piece; a
+// sequence may be split between two pieces.
+class Utf8Check {
+ public:
+  void Feed(std::string_view bytes);
+  // Whether everything fed so far is well-formed, a sequence still open at
+  // the end of it counting as well-formed.
+  bool ValidSoFar() const { return valid_; }
+  // Whether the whole text is well-formed, once all of it was fed.
+  bool ValidAtEnd() const { return valid_ && pending_ == 0; }
+
+ private:
+  bool valid_ = true;
+  int pending_ = 0;        // continuation bytes still expected
+  char32_t code_ = 0;      // the code point being assembled
+  char32_t smallest_ = 0;  // the least code point its length may carry
+};
+
+// The number of bytes that the first `count` characters of `text` take (all
+// of it when it has fewer). In UTF-8 a character is a byte that is no
+// continuation byte (10xxxxxx) with the continuation bytes after it.
+std::size_t PrefixOfCharacters(std::string_view text, std::size_t count, TextEncoding encoding);
+
+// The number of characters in `text`, counted as PrefixOfCharacters counts them.
+std::size_t CountCharacters(std::string_view text, TextEncoding encoding);
+
+}  // namespace kelvaro

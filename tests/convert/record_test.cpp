@@ -1,0 +1,144 @@
+// The three steps of one record: source line to record, record to normalized
+// line, normalized line to table line.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "convert/io_error.h"
+#include "convert/record.h"
+
+namespace kelvaro {
+namespace {
+
+using namespace std::string_literals;
+
+struct RecordCase {
+  const char* name;
+  std::string source;
+  TextEncoding encoding;
+  std::string normalized;  // empty for a blank line
+  std::string table;
+};
+
+void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name << " [" << c.source << "]"; }
+
+class RecordTest : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(RecordTest, GoesFromSourceToNormalizedToTableLine) {
+  const RecordCase& c = GetParam();
+  SourceRecord record;
+  const bool read = ReadSourceRecord(c.source, 1, record);
+  ASSERT_EQ(read, !c.normalized.empty());
+  if (!read) return;
+  std::string normalized;
+  AppendNormalizedLine(record, c.encoding, normalized);
+  EXPECT_EQ(normalized, c.normalized);
+  std::string table;
+  AppendTableLine(normalized, 1, c.encoding, TableFormat{}, table);
+  EXPECT_EQ(table, c.table);
+}
+
+constexpr auto kUtf8 = TextEncoding::kUtf8;
+constexpr auto kSingleByte = TextEncoding::kSingleByte;
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, RecordTest,
+    ::testing::Values(
+        RecordCase{"TheExample", "P1 123 45 30 105.234 1.5 90 12 10", kSingleByte,
+                   "P1       123 45 30   105.234  1.500  90 12 10",
+                   "P1      ; 123; 45; 30;     105.234;  1.500;  90; 12; 10"},
+        RecordCase{"SpacesAndTabsAroundTheColumns", " \tP1   123  45 30 105.234\t 1.5  90 12 10 \t", kSingleByte,
+                   "P1       123 45 30   105.234  1.500  90 12 10",
+                   "P1      ; 123; 45; 30;     105.234;  1.500;  90; 12; 10"},
+        RecordCase{"BlankLine", " \t\0 "s, kSingleByte, "", ""},
+        RecordCase{"NoName", "1 2 3 4 5 6 7 8", kSingleByte, "           1  2  3     4.000  5.000   6  7  8",
+                   "        ;   1;  2;  3;       4.000;  5.000;   6;  7;  8"},
+        RecordCase{"NameOfSeveralWordsAsItStands", "Pt  A\tB 1 2 3 4 5 6 7 8", kSingleByte,
+                   "Pt  A\tB    1  2  3     4.000  5.000   6  7  8",
+                   "Pt  A\tB ;   1;  2;  3;       4.000;  5.000;   6;  7;  8"},
+        RecordCase{"LongNameCutToEightBytes", "STATION_NORTH 1 2 3 4 5 6 7 8", kSingleByte,
+                   "STATION_   1  2  3     4.000  5.000   6  7  8",
+                   "STATION_;   1;  2;  3;       4.000;  5.000;   6;  7;  8"},
+        RecordCase{"Utf8NameKeepsEightLetters", "Точка1 1 2 3 4 5 6 7 8", kUtf8,
+                   "Точка1     1  2  3     4.000  5.000   6  7  8",
+                   "Точка1  ;   1;  2;  3;       4.000;  5.000;   6;  7;  8"},
+        RecordCase{"Utf8NameCutAfterEightLetters", "Репер12345 1 2 3 4 5 6 7 8", kUtf8,
+                   "Репер123   1  2  3     4.000  5.000   6  7  8",
+                   "Репер123;   1;  2;  3;       4.000;  5.000;   6;  7;  8"},
+        RecordCase{"SingleByteNameCutAtEightBytes", "ABCDEFG\xd2\xb9 1 2 3 4 5 6 7 8", kSingleByte,
+                   "ABCDEFG\xd2   1  2  3     4.000  5.000   6  7  8",
+                   "ABCDEFG\xd2;   1;  2;  3;       4.000;  5.000;   6;  7;  8"},
+        RecordCase{"NameWithSeparatorAndQuotes", "a;\"b\" 1 2 3 4 5 6 7 8", kSingleByte,
+                   "a;\"b\"      1  2  3     4.000  5.000   6  7  8",
+                   "\"a;\"\"b\"\"   \";   1;  2;  3;       4.000;  5.000;   6;  7;  8"},
+        RecordCase{"RoundingHalvesAwayFromZero", "R 359.5 59.49 0.5 0.0005 -0.4 -1 -0.25 2.5", kSingleByte,
+                   "R        360 59  1     0.001 -0.400  -1 -0  3",
+                   "R       ; 360; 59;  1;       0.001; -0.400;  -1;  0;  3"},
+        RecordCase{"NumbersInEveryForm", "X +1 .5 5. 1e1 -2E-1 0.4999 007 1e-999", kSingleByte,
+                   "X          1  1  5    10.000 -0.200   0  7  0",
+                   "X       ;   1;  1;  5;      10.000; -0.200;   0;  7;  0"},
+        RecordCase{"AWideFirstNumberStandsApartByItsPlace", "STATION_ 10000 2 3 4 5 6 7 8", kSingleByte,
+                   "STATION_10000  2  3     4.000  5.000   6  7  8",
+                   "STATION_;10000;  2;  3;       4.000;  5.000;   6;  7;  8"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RecordTest, ALineThatIsNoRecordIsRefusedWithItsLine) {
+  const char* const kLines[] = {
+      "P1 1 2 3 4 5 6 7",            // seven numbers
+      "1 2 3",                       // three
+      "P1 1 2 3 4,5 6 7 8 9",        // a decimal comma
+      "P1 1 2 3 4 5 6 7 N",          // a word where a number belongs
+      "P1 1 2 3 4 1e999 6 7 8",      // beyond the range of a double
+      "P1\t1\t2\t3\t4\t5\t6\t7\t8",  // tabs between the columns
+      "P1 1 2 3 4 5 6 7\t8",         // two numbers joined by a tab
+      "P1\t1 2 3 4 5 6 7 8",         // the name joined to the first number
+      "P1 1 2 3 4 5 6 7 8;",         // a separator stuck to a number
+  };
+  for (const char* line : kLines) {
+    SourceRecord record;
+    try {
+      ReadSourceRecord(line, 17, record);
+      ADD_FAILURE() << "read [" << line << "]";
+    } catch (const IoError& e) {
+      EXPECT_EQ(e.code(), 106) << line;
+      EXPECT_EQ(e.line(), 17u) << line;
+    }
+  }
+  SourceRecord record;
+  const std::string long_token = "P1 1 2 3 4 5 6 7 " + std::string(256, '9');
+  EXPECT_THROW(ReadSourceRecord(long_token, 1, record), IoError);
+  EXPECT_TRUE(ReadSourceRecord(long_token.substr(0, long_token.size() - 1), 1, record));  // 255 digits
+}
+
+TEST(RecordTest, AValueThatFilledItsFieldJoinsItsNeighbourAndIsRefused) {
+  for (const char* source : {"P2 200 1000 5 12 0 89 59 59", "P2 200 0 5 1234567.891 0 89 59 59",
+                             "P2 200 0 5 12 0 89 59 -100"}) {
+    SourceRecord record;
+    ASSERT_TRUE(ReadSourceRecord(source, 2, record));
+    std::string normalized;
+    AppendNormalizedLine(record, TextEncoding::kSingleByte, normalized);
+    std::string table = "kept";
+    try {
+      AppendTableLine(normalized, 2, TextEncoding::kSingleByte, TableFormat{}, table);
+      ADD_FAILURE() << "converted [" << normalized << "]";
+    } catch (const IoError& e) {
+      EXPECT_EQ(e.code(), 106);
+      EXPECT_EQ(e.line(), 2u);
+    }
+    EXPECT_EQ(table, "kept") << "a refused line appends nothing";
+  }
+}
+
+TEST(RecordTest, TheTableFormatSetsTheSeparatorAndTheDecimalMark) {
+  const std::string normalized = "a;b,c    123 45 30   105.234  1.500  90 12 10";
+  std::string comma;
+  AppendTableLine(normalized, 1, TextEncoding::kSingleByte, TableFormat{';', ','}, comma);
+  EXPECT_EQ(comma, "\"a;b,c   \"; 123; 45; 30;     105,234;  1,500;  90; 12; 10");
+  std::string tabs;
+  AppendTableLine(normalized, 1, TextEncoding::kSingleByte, TableFormat{'\t', '.'}, tabs);
+  EXPECT_EQ(tabs, "a;b,c   \t 123\t 45\t 30\t     105.234\t  1.500\t  90\t 12\t 10");
+}
+
+}  // namespace
+}  // namespace kelvaro
