@@ -294,7 +294,7 @@ void EmitLongFraction(std::string& out, bool negative, std::uint64_t integer, st
   std::string digits = n.TakeDecimal();
   // The raise can lift a fraction just below 1 to 1 or, with very many
   // decimals, just above it; the part above 1 carries into the integer.
-  if (digits.size() > decimals) {
+  if (digits.size() > decimals && digits != "0") {
     ++integer;
     digits.erase(0, 1);
   }
@@ -304,20 +304,45 @@ void EmitLongFraction(std::string& out, bool negative, std::uint64_t integer, st
        digits, decimals, width);
 }
 
+// Infinities and NaN by name; false for a finite x.
+bool EmitNonFinite(std::string& out, std::uint64_t bits, bool negative, std::size_t width) {
+  if (((bits >> 52) & 0x7ff) != 0x7ff) return false;
+  const bool is_nan = (bits & ((std::uint64_t{1} << 52) - 1)) != 0;
+  Emit(out, false, is_nan ? "Nan" : (negative ? "-Inf" : "Inf"), {}, 0, width);
+  return true;
+}
+
 }  // namespace
 
-void AppendFixed(std::string& out, double x, int width, int decimals) {
+void AppendFixedExact(std::string& out, double x, int width, int decimals) {
   const std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 0;
   const std::size_t d = decimals > 0 ? static_cast<std::size_t>(decimals) : 0;
   const bool negative = x < 0;
-
   std::uint64_t bits;
   std::memcpy(&bits, &x, sizeof bits);
-  if (((bits >> 52) & 0x7ff) == 0x7ff) {
-    const bool is_nan = (bits & ((std::uint64_t{1} << 52) - 1)) != 0;
-    Emit(out, false, is_nan ? "Nan" : (negative ? "-Inf" : "Inf"), {}, 0, w);
+  if (EmitNonFinite(out, bits, negative, w)) return;
+  const Decomposed v = Decompose(bits);
+  if (v.e >= 0) {
+    EmitHugeInteger(out, negative, v, d, w);
     return;
   }
+  const int s = -v.e;
+  const std::uint64_t integer = s >= 64 ? 0 : v.m >> s;
+  const std::uint64_t fm = s >= 64 ? v.m : v.m & ((std::uint64_t{1} << s) - 1);
+  EmitLongFraction(out, negative, integer, fm, s, d, w);
+}
+
+void AppendFixed(std::string& out, double x, int width, int decimals) {
+#ifdef KELVARO_PLAIN_FIXED_FORMAT
+  AppendFixedExact(out, x, width, decimals);
+  return;
+#endif
+  const std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 0;
+  const std::size_t d = decimals > 0 ? static_cast<std::size_t>(decimals) : 0;
+  const bool negative = x < 0;
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  if (EmitNonFinite(out, bits, negative, w)) return;
 
   // Every path but the rare ones below ends in the one EmitSmall call at the
   // end, which the compiler can then inline.
@@ -367,6 +392,9 @@ void AppendFixed(std::string& out, double x, int width, int decimals) {
 // 2^-52 + 1/2), and 0.12 + 10^14 * 2^-52 < 1/2 makes it J. x is negative
 // exactly when the text has "-", a plain decimal being no negative zero.
 char* WritePlainDecimal(char* out, const PlainDecimal& text, int width, int decimals) {
+#ifdef KELVARO_PLAIN_NUMBER_FIELDS
+  return nullptr;
+#endif
   const int zeros = decimals - text.decimals;
   // The text is at most 21 bytes and the rule keeps the zeros few, so the
   // field fits kMaxPlainDecimalField whenever the width does.

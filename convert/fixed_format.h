@@ -31,6 +31,12 @@ namespace kelvaro {
 // never produces, are written as "Inf", "-Inf" and "Nan".
 void AppendFixed(std::string& out, double x, int width, int decimals);
 
+// The same by big-integer arithmetic alone, without AppendFixed's 64- and
+// 128-bit fast path: the plain path the tests compare that one with, and what
+// AppendFixed does when KELVARO_PLAIN_FIXED_FORMAT is defined (the
+// benchmark's measure of what the fast path gains).
+void AppendFixedExact(std::string& out, double x, int width, int decimals);
+
 // The most bytes WritePlainDecimal writes.
 inline constexpr std::size_t kMaxPlainDecimalField = 48;
 
@@ -40,6 +46,9 @@ inline constexpr std::size_t kMaxPlainDecimalField = 48;
 // its integer digits and `decimals` make at most 15 digits. Returns the end of
 // what it wrote, having written up to kMaxPlainDecimalField bytes at `out`,
 // or nullptr, having written nothing, otherwise or when `text` is empty.
+// Defining KELVARO_PLAIN_NUMBER_FIELDS makes it always return nullptr, so that
+// every field is formatted from its value: the benchmark's measure of what
+// copying gains.
 char* WritePlainDecimal(char* out, const PlainDecimal& text, int width, int decimals);
 
 // The same, as a string of its own.

@@ -91,19 +91,26 @@ bool ParseNumber(std::string_view token, double& value) {
 }
 
 PlainDecimal PlainDecimalOf(std::string_view token) {
-  std::size_t i = token.starts_with('-') ? 1 : 0;
-  const std::size_t first_digit = i;
-  const std::size_t integer_digits = CountDigits(token, i);
-  std::size_t decimals = 0;
-  if (i < token.size() && token[i] == '.') {
-    ++i;
-    decimals = CountDigits(token, i);
+  // One pass: an optional "-", digits, optionally "." and digits, nothing else.
+  const char* p = token.data();
+  const char* const end = p + token.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  const char* const first_digit = p;
+  while (p != end && IsDigit(*p)) ++p;
+  const auto integer_digits = static_cast<int>(p - first_digit);
+  // No digit, or a needless leading zero.
+  if (integer_digits == 0 || (integer_digits > 1 && *first_digit == '0')) return {};
+  int decimals = 0;
+  if (p != end && *p == '.') {
+    const char* const point = ++p;
+    while (p != end && IsDigit(*p)) ++p;
+    decimals = static_cast<int>(p - point);
     if (decimals == 0) return {};
   }
-  if (i != token.size() || integer_digits == 0) return {};
-  if (integer_digits > 1 && token[first_digit] == '0') return {};  // a needless leading zero
-  if (first_digit == 1 && token.find_first_of("123456789") == std::string_view::npos) return {};  // -0
-  return PlainDecimal{token, static_cast<int>(integer_digits), static_cast<int>(decimals)};
+  if (p != end) return {};
+  if (negative && token.find_first_of("123456789") == std::string_view::npos) return {};  // a negative zero
+  return PlainDecimal{token, integer_digits, decimals};
 }
 
 double ScannedNumber::value() const {

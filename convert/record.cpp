@@ -1,11 +1,28 @@
 #include "convert/record.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "convert/fixed_format.h"
 #include "convert/io_error.h"
 
 namespace kelvaro {
+
+// The spaces WriteCopiedTableLine stores as a block, more than any padding.
+constexpr char kSpaces[] = "                ";
+constexpr std::size_t kSpaceBlock = sizeof kSpaces - 1;
+static_assert(kNameWidth <= kSpaceBlock &&
+              std::all_of(kNumberFields.begin(), kNumberFields.end(),
+                          [](const NumberField& field) { return field.table_width <= int{kSpaceBlock}; }));
+
+// A copied table line holds the name's eight characters (four bytes each at
+// most), eight separators, eight fields of 17 bytes at most or their width,
+// and CR LF; a block of spaces may reach past the last field.
+static_assert([] {
+  std::size_t most = 4 * kNameWidth + kSpaceBlock + kSpaceBlock + 2;
+  for (const NumberField& field : kNumberFields) most += 1 + std::max<std::size_t>(17, field.table_width);
+  return most;
+}() <= kMaxCopiedTableLine);
 
 namespace {
 
@@ -110,6 +127,54 @@ void AppendTableLine(std::string_view normalized_line, std::size_t line_number, 
     AppendNumber(numbers[i], kNumberFields[i].table_width, kNumberFields[i].decimals, out);
     if (format.decimal_mark != '.') std::replace(out.begin() + static_cast<std::ptrdiff_t>(field), out.end(), '.', format.decimal_mark);
   }
+}
+
+char* WriteCopiedTableLine(const SourceRecord& record, TextEncoding encoding, const TableFormat& format, char* out) {
+#if defined(KELVARO_PLAIN_TABLE_LINES) || defined(KELVARO_PLAIN_NUMBER_FIELDS)
+  return nullptr;
+#endif
+  // Each number as the normalized table copies it, and so the table after it:
+  // its text, a point when it has none, zeros up to the field's decimals. A
+  // copy that fills its normalized field would join its neighbour there.
+  std::array<std::size_t, kNumberCount> lengths;
+  for (std::size_t i = 0; i < kNumberCount; ++i) {
+    const PlainDecimal& number = record.numbers[i].plain;
+    const int decimals = kNumberFields[i].decimals;
+    if (number.text.empty() || number.decimals > decimals || number.integer_digits + decimals > 15) return nullptr;
+    lengths[i] = number.text.size() + (number.decimals == 0 && decimals > 0 ? 1 : 0) +
+                 static_cast<std::size_t>(decimals - number.decimals);
+    if (i > 0 && lengths[i] >= static_cast<std::size_t>(kNumberFields[i].normalized_width)) return nullptr;
+  }
+  const std::string_view name = record.name.substr(0, PrefixOfCharacters(record.name, kNameWidth, encoding));
+  for (const char c : name) {
+    if (c == format.separator || c == '"') return nullptr;
+  }
+
+  // Padding is stored as a whole block of spaces, which later bytes overwrite:
+  // there is room for it, and a store of a fixed size costs less than
+  // counting out each space.
+  std::memcpy(out, name.data(), name.size());
+  out += name.size();
+  std::memcpy(out, kSpaces, kSpaceBlock);
+  out += kNameWidth - CountCharacters(name, encoding);
+  for (std::size_t i = 0; i < kNumberCount; ++i) {
+    const PlainDecimal& number = record.numbers[i].plain;
+    const int decimals = kNumberFields[i].decimals;
+    *out++ = format.separator;
+    const auto width = static_cast<std::size_t>(kNumberFields[i].table_width);
+    if (lengths[i] < width) {
+      std::memcpy(out, kSpaces, kSpaceBlock);
+      out += width - lengths[i];
+    }
+    std::memcpy(out, number.text.data(), number.text.size());
+    if (number.decimals > 0) out[number.text.size() - static_cast<std::size_t>(number.decimals) - 1] = format.decimal_mark;
+    out += number.text.size();
+    if (number.decimals == 0 && decimals > 0) *out++ = format.decimal_mark;
+    for (int k = number.decimals; k < decimals; ++k) *out++ = '0';
+  }
+  *out++ = '\r';
+  *out++ = '\n';
+  return out;
 }
 
 }  // namespace kelvaro

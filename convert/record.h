@@ -57,4 +57,19 @@ void AppendNormalizedLine(const SourceRecord& record, TextEncoding encoding, std
 void AppendTableLine(std::string_view normalized_line, std::size_t line_number, TextEncoding encoding,
                      const TableFormat& format, std::string& out);
 
+// The most bytes WriteCopiedTableLine writes.
+inline constexpr std::size_t kMaxCopiedTableLine = 256;
+
+// The record's table line and its CR LF, straight from the record, for the
+// usual record whose numbers are all plain decimals that both tables copy
+// (WritePlainDecimal) and whose name needs no quotes: the same bytes as
+// AppendNormalizedLine followed by AppendTableLine, without the normalized
+// line in between. Writes at most kMaxCopiedTableLine bytes at `out` and
+// returns their end; returns nullptr, having written nothing, for any other
+// record, which then takes those two steps. Defining
+// KELVARO_PLAIN_TABLE_LINES (or KELVARO_PLAIN_NUMBER_FIELDS, which copies no
+// field) makes it always return nullptr, for the benchmark's measure of what
+// it gains.
+char* WriteCopiedTableLine(const SourceRecord& record, TextEncoding encoding, const TableFormat& format, char* out);
+
 }  // namespace kelvaro

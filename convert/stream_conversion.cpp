@@ -25,32 +25,46 @@ void ConvertStream(SourceLines& lines, const std::function<TextEncoding()>& enco
   std::optional<TextEncoding> judged;
   std::optional<IoError> table_error;
   std::string normalized;
-  std::string table;
-  table.reserve(kOutputPiece + 4096);
+  std::string line;
+  // The table goes out in pieces; a copied line is written straight into the room left.
+  std::string table(kOutputPiece + kMaxCopiedTableLine, '\0');
+  std::size_t used = 0;
   SourceRecord record;
-  std::string_view line;
-  while (lines.Next(line)) {
-    if (!ReadSourceRecord(line, lines.number(), record) || table_error) continue;
+  std::string_view source_line;
+  while (lines.Next(source_line)) {
+    if (!ReadSourceRecord(source_line, lines.number(), record) || table_error) continue;
     TextEncoding name_encoding = TextEncoding::kSingleByte;
     if (HasNonAscii(record.name)) {
       if (!judged) judged = encoding();
       name_encoding = *judged;
     }
-    normalized.clear();
-    AppendNormalizedLine(record, name_encoding, normalized);
-    try {
-      AppendTableLine(normalized, lines.number(), name_encoding, format, table);
-    } catch (const IoError& error) {
-      table_error = error;
-      continue;
+    if (const char* end = WriteCopiedTableLine(record, name_encoding, format, table.data() + used)) {
+      used = static_cast<std::size_t>(end - table.data());
+    } else {
+      normalized.clear();
+      AppendNormalizedLine(record, name_encoding, normalized);
+      line.clear();
+      try {
+        AppendTableLine(normalized, lines.number(), name_encoding, format, line);
+      } catch (const IoError& error) {
+        table_error = error;
+        continue;
+      }
+      line += "\r\n";
+      if (used + line.size() > table.size()) {
+        write(std::string_view(table.data(), used));
+        used = 0;
+        if (line.size() > table.size()) table.resize(line.size());
+      }
+      line.copy(table.data() + used, line.size());
+      used += line.size();
     }
-    table += "\r\n";
-    if (table.size() >= kOutputPiece) {
-      write(table);
-      table.clear();
+    if (used >= kOutputPiece) {
+      write(std::string_view(table.data(), used));
+      used = 0;
     }
   }
-  if (!table.empty()) write(table);
+  if (used > 0) write(std::string_view(table.data(), used));
   if (table_error) throw *table_error;
 }
 

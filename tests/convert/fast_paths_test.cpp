@@ -343,6 +343,43 @@ TEST(FastPaths, ALongLineReducedReadsAsTheWholeLine) {
   }
 }
 
+// A record's table line written straight from the record must be the one its
+// normalized line gives, whatever the numbers, names, encodings and formats.
+TEST(FastPaths, CopiedTableLinesAreWhatTheNormalizedLinesGive) {
+  std::mt19937_64 rng(53);
+  static constexpr std::string_view kNames[] = {"P1", "", "STATION_NORTH", "Точка12345", "ABCDEFG\xd2\xb9", "a;b", "q\"t"};
+  static constexpr std::string_view kNumbers[] = {"0", "7", "-3", "15", "359", "999", "1000", "-100", "12345",
+                                                  "0.5", "-0.4", "1.55", "464.438", "99999.999", "1234567.891",
+                                                  "2.5", "0.0005", "-0", "+1", "1e3", "007", "9999999999999.9"};
+  // Mostly numbers that fit their fields, so that most lines can be copied.
+  static constexpr std::string_view kFitting[] = {"0", "7", "-3", "15", "59", "-0.4", "1.55", "2.5", "0.0005"};
+  std::size_t copied = 0;
+  for (int i = 0; i < 200000; ++i) {
+    std::string line(kNames[rng() % std::size(kNames)]);
+    for (std::size_t k = 0; k < kNumberCount; ++k) {
+      line += ' ';
+      const bool fits = rng() % 8 != 0;
+      const bool integral = kNumberFields[k].decimals == 0;
+      line += fits ? kFitting[integral ? rng() % 5 : 5 + rng() % 4] : kNumbers[rng() % std::size(kNumbers)];
+    }
+    SourceRecord record;
+    ASSERT_TRUE(ReadSourceRecord(line, 1, record));
+    const TextEncoding encoding = rng() % 2 == 0 ? TextEncoding::kUtf8 : TextEncoding::kSingleByte;
+    const TableFormat format{rng() % 3 == 0 ? '\t' : ';', rng() % 2 == 0 ? ',' : '.'};
+    char out[kMaxCopiedTableLine];
+    const char* const end = WriteCopiedTableLine(record, encoding, format, out);
+    if (end == nullptr) continue;
+    ++copied;
+    std::string normalized;
+    AppendNormalizedLine(record, encoding, normalized);
+    std::string expected;
+    AppendTableLine(normalized, 1, encoding, format, expected);
+    expected += "\r\n";
+    ASSERT_EQ(std::string_view(out, static_cast<std::size_t>(end - out)), expected) << "[" << line << "]";
+  }
+  EXPECT_GT(copied, 20000u);  // the straight path is taken, not only the two steps
+}
+
 // The lines of `text` as the read step breaks them, a byte at a time.
 std::vector<std::string> ReferenceLines(std::string_view text) {
   std::vector<std::string> lines;

@@ -42,8 +42,17 @@ std::string Describe(const Case& c) {
                                        << "]\n  expected: [" << expected << "]";
 }
 
+// AppendFixed, and AppendFixedExact, the plain path it stands for, against
+// the reference.
 ::testing::AssertionResult MatchesReference(const Case& c) {
-  return WritesAs(c, test::ReferenceFixed(c.x, c.width, c.decimals));
+  const std::string expected = test::ReferenceFixed(c.x, c.width, c.decimals);
+  std::string exact;
+  AppendFixedExact(exact, c.x, c.width, c.decimals);
+  if (exact != expected) {
+    return ::testing::AssertionFailure() << Describe(c) << "\n  exact:    [" << exact << "]\n  expected: ["
+                                         << expected << "]";
+  }
+  return WritesAs(c, expected);
 }
 
 struct Example {

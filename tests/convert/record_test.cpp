@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"AWideFirstNumberStandsApartByItsPlace", "STATION_ 10000 2 3 4 5 6 7 8", kSingleByte,
                    "STATION_10000  2  3     4.000  5.000   6  7  8",
                    "STATION_;10000;  2;  3;       4.000;  5.000;   6;  7;  8"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(RecordTest, ALineThatIsNoRecordIsRefusedWithItsLine) {
   const char* const kLines[] = {
