@@ -106,8 +106,44 @@ class WindowStepsTest : public QObject {
 
     QCOMPARE(w.messages.size(), 0u);
     QCOMPARE(w.Memo1->paneText(), kP2Table);
-    QCOMPARE(w.Memo2->paneText(), kP1Csv);  // the CSV pane is the convert step's alone
-    QVERIFY((StatesOf(w) == ButtonStates{false, true, true, true}));
+    // The read took the old table away: it no longer matches the source.
+    QCOMPARE(w.Memo2->paneText(), std::string());
+    QVERIFY((StatesOf(w) == ButtonStates{false, true, true, false}));
+  }
+
+  // A table is only ever saved under the name of the source it came from.
+  void aReadTakesTheOldTableAwaySoItIsNotSavedUnderTheNewName_data() {
+    QTest::addColumn<QByteArray>("freshSource");
+    QTest::addColumn<bool>("alsoNormalize");
+    QTest::newRow("read") << QByteArray::fromStdString(kP2Source + "\r\n") << false;
+    QTest::newRow("read, normalize fails") << QByteArray("P2 200 0 5 12,5 0 89 59 59\r\n") << true;
+    QTest::newRow("read fails") << QByteArray() << false;
+  }
+
+  void aReadTakesTheOldTableAwaySoItIsNotSavedUnderTheNewName() {
+    QFETCH(QByteArray, freshSource);
+    QFETCH(bool, alsoNormalize);
+    WindowFixture f;
+    auto& w = f.window;
+    const std::string st1 = f.write("st1.asc", kP1Source + "\r\n");
+    w.FileNameEdit1->setText(Q(st1));
+    w.Button3->setEnabled(true);
+    w.Button3->click();
+    w.Button4->click();
+    QCOMPARE(ReadFile(st1 + ".csv"), kP1Csv);
+
+    // An empty row stands for a source that cannot be opened.
+    const std::string fresh = freshSource.isEmpty() ? f.path("fresh.asc") : f.write("fresh.asc", freshSource.toStdString());
+    w.FileNameEdit1->setText(Q(fresh));
+    w.Button1->click();
+    if (alsoNormalize) w.Button2->click();
+
+    QCOMPARE(w.Memo2->paneText(), std::string());
+    QVERIFY(!w.Button4->isEnabled());
+    w.Button4->click();  // a disabled button does nothing
+    QVERIFY(!std::filesystem::exists(fresh + ".csv"));
+    QCOMPARE(w.texts(MessageKind::kInformation), std::vector<QString>{Q("См. в файле" + st1 + ".csv")});
+    QCOMPARE(ReadFile(st1 + ".csv"), kP1Csv);
   }
 
   void normalizeWithoutASourceWorksOnThePane() {
@@ -143,21 +179,35 @@ class WindowStepsTest : public QObject {
     QVERIFY((StatesOf(w) == ButtonStates{true, true, false, false}));
   }
 
-  void aFailedConversionStillSwitchesTheButtons() {
+  void aFailedConversionLeavesSaveDisabledAndTheEarlierResultIntact() {
     WindowFixture f;
     auto& w = f.window;
-    // The second distance fills its field and runs into the number before it.
-    const std::string source =
-        f.write("st1.asc", kP1Source + "\r\nP2 200 0 5 1234567.891 0 89 59 59\r\n" + kP1Source + "\r\n");
+    const std::string source = f.write("wide.asc", kP1Source + "\r\n");
     w.FileNameEdit1->setText(Q(source));
     w.Button3->setEnabled(true);
+    w.Button3->click();
+    w.Button4->click();
+    QCOMPARE(ReadFile(source + ".csv"), kP1Csv);
 
+    // The second distance fills its field and runs into the number before it.
+    WriteFile(source, kP1Source + "\r\nP2 200 0 5 1234567.891 0 89 59 59\r\n" + kP1Source + "\r\n");
+    w.Button2->click();
     w.Button3->click();
 
     QCOMPARE(w.texts(MessageKind::kCritical).size(), 1u);
     QVERIFY(w.texts(MessageKind::kCritical)[0].startsWith("Ошибка: Invalid input (код 106).\n\nСтрока 2 исходного файла:\n"));
-    QCOMPARE(w.Memo2->paneText(), kP1Csv);
+    QCOMPARE(w.Memo2->paneText(), kP1Csv);  // the lines before the bad record
+    QVERIFY((StatesOf(w) == ButtonStates{false, true, false, false}));
+    w.Button4->click();
+    QCOMPARE(ReadFile(source + ".csv"), kP1Csv);
+    QCOMPARE(w.texts(MessageKind::kInformation).size(), 1u);  // the first save's alone
+
+    // Normalize is still there to go on with once the source is mended.
+    WriteFile(source, kP2Source + "\r\n");
+    w.Button2->click();
+    w.Button3->click();
     QVERIFY((StatesOf(w) == ButtonStates{false, true, false, true}));
+    QCOMPARE(w.Memo2->paneText(), kP2Csv);
   }
 
   void aFailedSaveKeepsTheReadButtonDisabled() {
