@@ -1,7 +1,10 @@
 // The steps as the buttons run them: each re-runs the one before it, errors
 // end in one report and leave the window as it was, and the whole workflow
 // from a source file to the saved CSV table.
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QtTest>
 #include <filesystem>
 
@@ -177,6 +180,37 @@ class WindowStepsTest : public QObject {
     QVERIFY(w.isVisible());
     QCOMPARE(w.Memo1->paneText(), kP1Table);  // the records before the bad one
     QVERIFY((StatesOf(w) == ButtonStates{true, true, false, false}));
+  }
+
+  // A source whose line breaks were lost, with one bad token: the report box
+  // shows the beginning of the line and fits on the screen, OK in reach.
+  void theReportOfABadMegabyteLineFitsOnTheScreen() {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "work");
+    kelvaro::TfMain w(std::make_unique<Workspace>(dir / "work"));
+    std::string line;
+    while (line.size() < 1024 * 1024) line += kP1Source + " ";
+    const std::string source = dir / "st1.asc";
+    WriteFile(source, line + "P2 200 0 5 12,5 0 89 59 59\r\n");
+    w.FileNameEdit1->setText(Q(source));
+    w.show();
+
+    QString text;
+    QRect box_geometry;
+    QTimer::singleShot(0, &w, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      text = box->text();
+      box_geometry = box->frameGeometry();
+      box->accept();
+    });
+    w.Button2->click();
+
+    QVERIFY2(text.startsWith(Q("Ошибка: Invalid input (код 106).\n\nСтрока 1 исходного файла:\n" + line.substr(0, 200))),
+             qPrintable(text.left(300)));
+    QVERIFY(text.endsWith("…"));
+    QVERIFY2(w.screen()->availableGeometry().contains(box_geometry),
+             qPrintable(QString("%1x%2").arg(box_geometry.width()).arg(box_geometry.height())));
   }
 
   void aFailedConversionLeavesSaveDisabledAndTheEarlierResultIntact() {
