@@ -1,6 +1,9 @@
 #include "app/error_report.h"
 
+#include <filesystem>
+#include <new>
 #include <string_view>
+#include <system_error>
 
 #include "app/pane_decoding.h"
 #include "convert/io_error.h"
@@ -48,13 +51,59 @@ QString DescribeIoError(const IoError& error, const std::string& source_path) {
   return report;
 }
 
+// Why a file operation failed, in a few Russian words, for the reasons a user
+// can mend.
+QString SystemReason(const std::error_code& code) {
+  if (code == std::errc::no_such_file_or_directory || code == std::errc::not_a_directory) {
+    return QStringLiteral("такой папки нет");
+  }
+  if (code == std::errc::permission_denied || code == std::errc::operation_not_permitted) {
+    return QStringLiteral("нет прав на запись в неё");
+  }
+  if (code == std::errc::read_only_file_system) return QStringLiteral("диск доступен только для чтения");
+  if (code == std::errc::no_space_on_device) return QStringLiteral("на диске нет места");
+  return QStringLiteral("системная ошибка %1").arg(code.value());
+}
+
+QString FromPath(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return QString::fromUtf8(reinterpret_cast<const char*>(utf8.data()), static_cast<qsizetype>(utf8.size()));
+}
+
 }  // namespace
+
+QString DescribeWorkFolderError(const std::exception_ptr& error) {
+#ifdef _WIN32
+  const QString variables = QStringLiteral("её задают переменные среды TMP и TEMP");
+#else
+  const QString variables = QStringLiteral("её задаёт переменная среды TMPDIR");
+#endif
+  QString where = QStringLiteral("во временной папке системы");
+  QString why = QStringLiteral("неизвестная ошибка");
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::filesystem::filesystem_error& e) {
+    if (!e.path1().empty()) where = QStringLiteral("во временной папке «%1»").arg(FromPath(e.path1()));
+    why = SystemReason(e.code());
+  } catch (const std::system_error& e) {
+    why = SystemReason(e.code());
+  } catch (...) {
+  }
+  return QStringLiteral(
+             "Ошибка: не удалось создать папку для рабочих файлов %1: %2. Временная папка должна существовать и "
+             "быть доступна для записи; %3. Исправьте это и запустите программу снова.")
+      .arg(where, why, variables);
+}
 
 QString DescribeError(const std::exception_ptr& error, const std::string& source_path) {
   try {
     std::rethrow_exception(error);
   } catch (const IoError& e) {
     return DescribeIoError(e, source_path);
+  } catch (const ReportedError& e) {
+    return FromUtf8(e.what());
+  } catch (const std::bad_alloc&) {
+    return QStringLiteral("Ошибка: не хватило памяти. Закройте другие программы и повторите шаг.");
   } catch (const FileOpenError& e) {
     return FromUtf8(e.what());
   } catch (const FileCreateError& e) {

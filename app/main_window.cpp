@@ -14,7 +14,6 @@
 #include <QUrl>
 #include <algorithm>
 #include <initializer_list>
-#include <stdexcept>
 #include <utility>
 
 #include "app/busy_cursor.h"
@@ -95,9 +94,9 @@ void RunOnPane(PaneView& pane, Step step) {
 TfMain::TfMain(QWidget* parent) : TfMain(std::unique_ptr<Workspace>(), parent) {
   try {
     work_ = Workspace::CreatePrivate();
-  } catch (const std::exception& e) {
+  } catch (...) {
     // The window still opens; the first step that needs the folder says why it is missing.
-    work_error_ = QString::fromLocal8Bit(e.what());
+    work_error_ = DescribeWorkFolderError(std::current_exception());
   }
 }
 
@@ -253,12 +252,9 @@ void TfMain::showMessage(MessageKind kind, const QString& text) {
 }
 
 Workspace& TfMain::workspace() {
-  if (!work_) {
-    QString reason = QStringLiteral("не удалось создать папку для рабочих файлов");
-    if (!work_error_.isEmpty()) reason += QStringLiteral(" (%1)").arg(work_error_);
-    throw std::runtime_error(ToStd(reason));
-  }
-  return *work_;
+  if (work_) return *work_;
+  if (work_error_.isEmpty()) throw ReportedError("Ошибка: не удалось создать папку для рабочих файлов.");
+  throw ReportedError(ToStd(work_error_));
 }
 
 std::string TfMain::sourcePath() const { return PathToSystem(ToStd(FileNameEdit1->text())); }

@@ -2,6 +2,7 @@
 // record, and of a very long line only a readable beginning.
 #include <QtTest>
 #include <exception>
+#include <new>
 #include <string>
 
 #include "app/error_report.h"
@@ -59,6 +60,18 @@ class ErrorReportTest : public QObject {
     WriteFile(source, "P0 1 2 3 4 5 6 7 8\r\nP1 1 2 3 4 5 6 7 8\n" + line.toStdString() + "\r\nP3 1 2 3 4 5 6 7 8\r\n");
 
     QCOMPARE(ReportForLine(source, 3), "Ошибка: Invalid input (код 106).\n\nСтрока 3 исходного файла:\n" + shown);
+  }
+
+  // The file errors keep the texts fixed in English; the system's own become
+  // Russian sentences that say what to do.
+  void errorsOtherThanARecord() {
+    const auto report = [](auto error) { return DescribeError(std::make_exception_ptr(error), "st1.asc"); };
+    QCOMPARE(report(kelvaro::FileOpenError("st1.asc")), QString("Unable to open file \"st1.asc\""));
+    QCOMPARE(report(kelvaro::FileCreateError("st1.asc.csv")), QString("Unable to create file \"st1.asc.csv\""));
+    QCOMPARE(report(IoError(101)), QString("Ошибка: Disk Full (код 101)."));
+    QCOMPARE(report(std::bad_alloc()),
+             QString("Ошибка: не хватило памяти. Закройте другие программы и повторите шаг."));
+    QCOMPARE(report(kelvaro::ReportedError("Ошибка: так и показать.")), QString("Ошибка: так и показать."));
   }
 };
 

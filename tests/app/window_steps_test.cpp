@@ -41,6 +41,17 @@ ButtonStates StatesOf(const kelvaro::TfMain& w) {
 
 bool FolderIsEmpty(const std::string& folder) { return std::filesystem::is_empty(folder); }
 
+// Converts and saves `bytes` as the source `name`, one click each, as after
+// an earlier normalize; returns the source's path.
+std::string ConvertAndSave(WindowFixture& f, std::string_view name, const std::string& bytes) {
+  const std::string source = f.write(name, bytes);
+  f.window.FileNameEdit1->setText(Q(source));
+  f.window.Button3->setEnabled(true);
+  f.window.Button3->click();
+  f.window.Button4->click();
+  return source;
+}
+
 // Points the system's temporary location elsewhere for one test.
 class TemporaryLocation {
  public:
@@ -128,11 +139,7 @@ class WindowStepsTest : public QObject {
     QFETCH(bool, alsoNormalize);
     WindowFixture f;
     auto& w = f.window;
-    const std::string st1 = f.write("st1.asc", kP1Source + "\r\n");
-    w.FileNameEdit1->setText(Q(st1));
-    w.Button3->setEnabled(true);
-    w.Button3->click();
-    w.Button4->click();
+    const std::string st1 = ConvertAndSave(f, "st1.asc", kP1Source + "\r\n");
     QCOMPARE(ReadFile(st1 + ".csv"), kP1Csv);
 
     // An empty row stands for a source that cannot be opened.
@@ -216,11 +223,7 @@ class WindowStepsTest : public QObject {
   void aFailedConversionLeavesSaveDisabledAndTheEarlierResultIntact() {
     WindowFixture f;
     auto& w = f.window;
-    const std::string source = f.write("wide.asc", kP1Source + "\r\n");
-    w.FileNameEdit1->setText(Q(source));
-    w.Button3->setEnabled(true);
-    w.Button3->click();
-    w.Button4->click();
+    const std::string source = ConvertAndSave(f, "wide.asc", kP1Source + "\r\n");
     QCOMPARE(ReadFile(source + ".csv"), kP1Csv);
 
     // The second distance fills its field and runs into the number before it.
@@ -298,16 +301,40 @@ class WindowStepsTest : public QObject {
     QVERIFY(!std::filesystem::exists(folder));
   }
 
-  void aMissingTemporaryLocationIsReportedWhenAStepNeedsIt() {
-    TempDir dir;
-    const TemporaryLocation location((dir / "gone"));
-    RecordingWindow w;
-    QVERIFY(w.Button1->isEnabled());
-    w.Button2->click();  // the source path is empty, so the read only asks for it
+  // Said in Russian, with the folder, the reason and what to do.
+  void anUnusableTemporaryLocationIsReportedWhenAStepNeedsIt_data() {
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("where");  // %1: the folder
+    QTest::addColumn<QString>("reason");
+    // The system names no folder when the one it was given is missing.
+    QTest::newRow("missing") << false << "во временной папке системы" << "такой папки нет";
+    QTest::newRow("read-only") << true << "во временной папке «%1»" << "нет прав на запись в неё";
+  }
 
-    const auto reports = w.texts(MessageKind::kCritical);
-    QCOMPARE(reports.size(), 1u);
-    QVERIFY2(reports[0].startsWith("Ошибка: не удалось создать папку для рабочих файлов ("), qPrintable(reports[0]));
+  void anUnusableTemporaryLocationIsReportedWhenAStepNeedsIt() {
+    QFETCH(bool, readOnly);
+    QFETCH(QString, where);
+    QFETCH(QString, reason);
+    TempDir dir;
+    const std::string location = dir / "temporary";
+    if (readOnly) {
+      std::filesystem::create_directory(location);
+      if (!kelvaro::testing::MakeReadOnly(location)) QSKIP("this file system cannot make a folder read-only");
+    }
+    std::unique_ptr<RecordingWindow> w;
+    {
+      const TemporaryLocation temporary(location);
+      w = std::make_unique<RecordingWindow>();
+    }
+    if (readOnly) kelvaro::testing::MakeWritable(location);
+    QVERIFY(w->Button1->isEnabled());
+    w->Button2->click();  // the source path is empty, so the read only asks for it
+
+    QCOMPARE(w->texts(MessageKind::kCritical),
+             std::vector<QString>{"Ошибка: не удалось создать папку для рабочих файлов " + where.replace("%1", Q(location)) +
+                                  ": " + reason +
+                                  ". Временная папка должна существовать и быть доступна для записи; её задаёт "
+                                  "переменная среды TMPDIR. Исправьте это и запустите программу снова."});
   }
 };
 
