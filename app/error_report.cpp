@@ -1,5 +1,10 @@
 #include "app/error_report.h"
 
+#include <filesystem>
+#include <new>
+#include <string_view>
+#include <system_error>
+
 #include "app/pane_decoding.h"
 #include "convert/io_error.h"
 #include "convert/pane_text.h"
@@ -8,24 +13,97 @@ namespace kelvaro {
 
 namespace {
 
+// A source whose line breaks were lost is one line of megabytes; the report
+// shows no more of a line than a message box can hold.
+constexpr qsizetype kShownLineCharacters = 200;
+// No character takes more bytes than this in UTF-8, nor in Windows-1251.
+constexpr std::size_t kMostBytesPerCharacter = 4;
+
 QString FromUtf8(const char* text) { return QString::fromUtf8(text); }
+
+// The line as a pane would show it, cut after kShownLineCharacters characters
+// (never inside one) and then ended by "…".
+QString ShownSourceLine(std::string_view line) {
+  const PaneEncoding encoding = DetectPaneEncoding(line);
+  if (encoding == PaneEncoding::kUtf8 && line.starts_with(kUtf8ByteOrderMark)) {
+    line.remove_prefix(kUtf8ByteOrderMark.size());
+  }
+  // Only the bytes that can hold the shown characters are decoded; a
+  // character cut at their end lies beyond them.
+  const std::string_view decoded = line.substr(0, kShownLineCharacters * kMostBytesPerCharacter);
+  QString text = PaneDisplayText(decoded, encoding);
+  qsizetype end = 0;
+  for (qsizetype characters = 0; characters < kShownLineCharacters && end < text.size(); ++characters) {
+    const bool pair = text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate();
+    end += pair ? 2 : 1;
+  }
+  if (end == text.size() && decoded.size() == line.size()) return text;
+  text.truncate(end);
+  return text + QStringLiteral("…");
+}
 
 QString DescribeIoError(const IoError& error, const std::string& source_path) {
   QString report = QStringLiteral("Ошибка: %1 (код %2).").arg(FromUtf8(error.what()), QString::number(error.code()));
   if (error.line() > 0) {
     const std::string line = ReadSourceLine(source_path, error.line());
-    report += QStringLiteral("\n\nСтрока %1 исходного файла:\n%2").arg(QString::number(error.line()), PaneDisplayText(line));
+    report += QStringLiteral("\n\nСтрока %1 исходного файла:\n%2").arg(QString::number(error.line()), ShownSourceLine(line));
   }
   return report;
 }
 
+// Why a file operation failed, in a few Russian words, for the reasons a user
+// can mend.
+QString SystemReason(const std::error_code& code) {
+  if (code == std::errc::no_such_file_or_directory || code == std::errc::not_a_directory) {
+    return QStringLiteral("такой папки нет");
+  }
+  if (code == std::errc::permission_denied || code == std::errc::operation_not_permitted) {
+    return QStringLiteral("нет прав на запись в неё");
+  }
+  if (code == std::errc::read_only_file_system) return QStringLiteral("диск доступен только для чтения");
+  if (code == std::errc::no_space_on_device) return QStringLiteral("на диске нет места");
+  return QStringLiteral("системная ошибка %1").arg(code.value());
+}
+
+QString FromPath(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return QString::fromUtf8(reinterpret_cast<const char*>(utf8.data()), static_cast<qsizetype>(utf8.size()));
+}
+
 }  // namespace
+
+QString DescribeWorkFolderError(const std::exception_ptr& error) {
+#ifdef _WIN32
+  const QString variables = QStringLiteral("её задают переменные среды TMP и TEMP");
+#else
+  const QString variables = QStringLiteral("её задаёт переменная среды TMPDIR");
+#endif
+  QString where = QStringLiteral("во временной папке системы");
+  QString why = QStringLiteral("неизвестная ошибка");
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::filesystem::filesystem_error& e) {
+    if (!e.path1().empty()) where = QStringLiteral("во временной папке «%1»").arg(FromPath(e.path1()));
+    why = SystemReason(e.code());
+  } catch (const std::system_error& e) {
+    why = SystemReason(e.code());
+  } catch (...) {
+  }
+  return QStringLiteral(
+             "Ошибка: не удалось создать папку для рабочих файлов %1: %2. Временная папка должна существовать и "
+             "быть доступна для записи; %3. Исправьте это и запустите программу снова.")
+      .arg(where, why, variables);
+}
 
 QString DescribeError(const std::exception_ptr& error, const std::string& source_path) {
   try {
     std::rethrow_exception(error);
   } catch (const IoError& e) {
     return DescribeIoError(e, source_path);
+  } catch (const ReportedError& e) {
+    return FromUtf8(e.what());
+  } catch (const std::bad_alloc&) {
+    return QStringLiteral("Ошибка: не хватило памяти. Закройте другие программы и повторите шаг.");
   } catch (const FileOpenError& e) {
     return FromUtf8(e.what());
   } catch (const FileCreateError& e) {

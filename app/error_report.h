@@ -2,14 +2,25 @@
 
 #include <QString>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 namespace kelvaro {
 
+// An error whose text is already the whole report, in UTF-8.
+class ReportedError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The text of the report for an error that ended a step. An IoError reads
 // "Ошибка: <text> (код <code>)." and, when it names a record, adds that line
-// of the source file at `source_path`. The pane load and save errors are shown
-// as they stand.
+// of the source file at `source_path`, its first 200 characters and "…" when
+// it is longer. The pane load and save errors are shown as they stand.
 QString DescribeError(const std::exception_ptr& error, const std::string& source_path);
+
+// The report for a private work folder that could not be made, from the
+// error that creating it raised: where, why, and what the user can do.
+QString DescribeWorkFolderError(const std::exception_ptr& error);
 
 }  // namespace kelvaro

@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolButton>
+#include <QTreeView>
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -14,9 +16,25 @@ namespace kelvaro {
 
 namespace {
 
-// No file-type filter: the source may have any extension.
+constexpr QSize kSmallestDialogSize(800, 480);
+
+// The platform's open-file dialog, with no file-type filter: the source may
+// have any extension. Where Qt draws the dialog itself, its detail columns
+// are as wide as their contents, which fixed widths would cut in Russian
+// ("Текстовый документ", dates, sizes).
 QString ChooseWithDialog(QWidget* parent, const QString& start_folder) {
-  return QFileDialog::getOpenFileName(parent, QString(), start_folder);
+  QFileDialog dialog(parent, QString(), start_folder);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* header = details->header();
+    for (int column = 1; column < header->count(); ++column) {
+      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    dialog.resize(dialog.size().expandedTo(kSmallestDialogSize));
+  }
+  if (dialog.exec() != QDialog::Accepted) return QString();
+  return dialog.selectedFiles().value(0);
 }
 
 }  // namespace

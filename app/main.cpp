@@ -1,10 +1,12 @@
 #include <QApplication>
 
 #include "app/main_window.h"
+#include "app/russian_texts.h"
 #include "convert/signal_clean_up.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  kelvaro::InstallRussianTexts(application);
   kelvaro::TfMain fMain;
   // The work folder goes also when Ctrl+C or a termination signal ends the program.
   kelvaro::signal_clean_up::Install();

@@ -14,7 +14,6 @@
 #include <QUrl>
 #include <algorithm>
 #include <initializer_list>
-#include <stdexcept>
 #include <utility>
 
 #include "app/busy_cursor.h"
@@ -95,9 +94,9 @@ void RunOnPane(PaneView& pane, Step step) {
 TfMain::TfMain(QWidget* parent) : TfMain(std::unique_ptr<Workspace>(), parent) {
   try {
     work_ = Workspace::CreatePrivate();
-  } catch (const std::exception& e) {
+  } catch (...) {
     // The window still opens; the first step that needs the folder says why it is missing.
-    work_error_ = QString::fromLocal8Bit(e.what());
+    work_error_ = DescribeWorkFolderError(std::current_exception());
   }
 }
 
@@ -117,6 +116,9 @@ TfMain::TfMain(std::unique_ptr<Workspace> work, QWidget* parent)
   arrangeTabOrder();
   connectSteps();
   centreOnScreen();
+  // The keyboard starts where the tab order does, not on a step button that
+  // a stray Space would press.
+  Memo1->setFocus();
 }
 
 TfMain::~TfMain() = default;
@@ -188,6 +190,10 @@ void TfMain::Button1Click() {
     return;
   }
   Memo1->clear();
+  // The CSV table belongs to the file read before: saving it under the new
+  // source's name would be a wrong result reported as saved.
+  Memo2->clear();
+  Button4->setEnabled(false);
   Memo1->setPaneText(LoadPaneText(PathToSystem(ToStd(source))));
   Button2->setEnabled(true);
   FileNameEdit2->setText(source + QStringLiteral(".csv"));
@@ -201,16 +207,21 @@ void TfMain::Button2Click() {
 }
 
 void TfMain::Button3Click() {
-  Button2Click();
+  Button2Click();  // its read has disabled Button4
   Workspace& work = workspace();
   const auto switch_buttons = [this] {
     Button1->setEnabled(false);
     Button3->setEnabled(false);
-    Button4->setEnabled(true);
   };
   CsvOutcome outcome = CsvOutcome::kDone;
   RunOnPane(*Memo2, [&](PaneText& bytes) { outcome = ProduceCsvTable(work, bytes, switch_buttons); });
-  if (outcome == CsvOutcome::kNoTableFile) message(MessageKind::kInformation, QString::fromUtf8(kNoTableFileMessage));
+  if (outcome == CsvOutcome::kNoTableFile) {
+    message(MessageKind::kInformation, QString::fromUtf8(kNoTableFileMessage));
+    return;
+  }
+  // Only a whole table can be saved: after a failure the pane shows the lines
+  // before the bad record, which must not replace a good earlier result.
+  Button4->setEnabled(true);
 }
 
 void TfMain::Button4Click() {
@@ -241,12 +252,9 @@ void TfMain::showMessage(MessageKind kind, const QString& text) {
 }
 
 Workspace& TfMain::workspace() {
-  if (!work_) {
-    QString reason = QStringLiteral("не удалось создать папку для рабочих файлов");
-    if (!work_error_.isEmpty()) reason += QStringLiteral(" (%1)").arg(work_error_);
-    throw std::runtime_error(ToStd(reason));
-  }
-  return *work_;
+  if (work_) return *work_;
+  if (work_error_.isEmpty()) throw ReportedError("Ошибка: не удалось создать папку для рабочих файлов.");
+  throw ReportedError(ToStd(work_error_));
 }
 
 std::string TfMain::sourcePath() const { return PathToSystem(ToStd(FileNameEdit1->text())); }

@@ -79,6 +79,7 @@ class TfMain : public QWidget {
   std::string sourcePath() const;
 
   std::unique_ptr<Workspace> work_;
+  // The report for a work folder that could not be made, when there is one.
   QString work_error_;
 };
 

@@ -378,11 +378,11 @@ void PaneTextArea::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void PaneTextArea::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
-  QAction* copy_action = menu.addAction(tr("&Copy"), this, &PaneTextArea::copy);
+  QAction* copy_action = menu.addAction(QStringLiteral("&Копировать"), this, &PaneTextArea::copy);
   copy_action->setShortcut(QKeySequence::Copy);
   copy_action->setEnabled(hasSelection());
   menu.addSeparator();
-  QAction* select_all_action = menu.addAction(tr("Select &All"), this, &PaneTextArea::selectAll);
+  QAction* select_all_action = menu.addAction(QStringLiteral("Выделить &всё"), this, &PaneTextArea::selectAll);
   select_all_action->setShortcut(QKeySequence::SelectAll);
   menu.exec(event->globalPos());
 }

@@ -77,6 +77,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # dpkg-shlibdeps (from dpkg-dev) derives the Qt, C++ and C library dependencies
 # from the binaries themselves; the platform plugins ship with libqt6gui6.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's Russian translation (qtbase_ru.qm), which the window loads for Qt's own
+# texts: the open-file dialog, the path field's menu.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

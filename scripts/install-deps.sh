@@ -3,6 +3,8 @@
 set -eu
 
 packages="cmake g++ ninja-build libgtest-dev qt6-base-dev fonts-dejavu-core locales"
+# Qt's own Russian texts (the open-file dialog, the menus), which the window loads.
+packages="$packages qt6-translations-l10n"
 # The install checks: the desktop entry and AppStream validators, dpkg-shlibdeps
 # for the package's dependencies, groff for the manual pages.
 packages="$packages desktop-file-utils appstream dpkg-dev groff-base"

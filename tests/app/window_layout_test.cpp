@@ -130,6 +130,22 @@ class WindowLayoutTest : public QObject {
                                                     "BitBtn1", "FileNameEdit1", "FileNameEdit2"}));
   }
 
+  // The keyboard starts where the tab order does, so a stray Space runs no step.
+  void keyboardStartsInTheLeftPane() {
+    WindowFixture fixture;
+    RecordingWindow& w = fixture.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(QApplication::focusWidget(), w.Memo1->focusProxy());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(w.messages.empty());  // the read step would ask for a file
+    QCOMPARE(QApplication::focusWidget(), w.Memo1->focusProxy());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.Memo2->focusProxy());
+  }
+
   void windowIsFixedSizeAndTitled() {
     WindowFixture fixture;
     TfMain& w = fixture.window;

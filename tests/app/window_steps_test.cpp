@@ -1,7 +1,10 @@
 // The steps as the buttons run them: each re-runs the one before it, errors
 // end in one report and leave the window as it was, and the whole workflow
 // from a source file to the saved CSV table.
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QtTest>
 #include <filesystem>
 
@@ -37,6 +40,17 @@ ButtonStates StatesOf(const kelvaro::TfMain& w) {
 }
 
 bool FolderIsEmpty(const std::string& folder) { return std::filesystem::is_empty(folder); }
+
+// Converts and saves `bytes` as the source `name`, one click each, as after
+// an earlier normalize; returns the source's path.
+std::string ConvertAndSave(WindowFixture& f, std::string_view name, const std::string& bytes) {
+  const std::string source = f.write(name, bytes);
+  f.window.FileNameEdit1->setText(Q(source));
+  f.window.Button3->setEnabled(true);
+  f.window.Button3->click();
+  f.window.Button4->click();
+  return source;
+}
 
 // Points the system's temporary location elsewhere for one test.
 class TemporaryLocation {
@@ -106,8 +120,40 @@ class WindowStepsTest : public QObject {
 
     QCOMPARE(w.messages.size(), 0u);
     QCOMPARE(w.Memo1->paneText(), kP2Table);
-    QCOMPARE(w.Memo2->paneText(), kP1Csv);  // the CSV pane is the convert step's alone
-    QVERIFY((StatesOf(w) == ButtonStates{false, true, true, true}));
+    // The read took the old table away: it no longer matches the source.
+    QCOMPARE(w.Memo2->paneText(), std::string());
+    QVERIFY((StatesOf(w) == ButtonStates{false, true, true, false}));
+  }
+
+  // A table is only ever saved under the name of the source it came from.
+  void aReadTakesTheOldTableAwaySoItIsNotSavedUnderTheNewName_data() {
+    QTest::addColumn<QByteArray>("freshSource");
+    QTest::addColumn<bool>("alsoNormalize");
+    QTest::newRow("read") << QByteArray::fromStdString(kP2Source + "\r\n") << false;
+    QTest::newRow("read, normalize fails") << QByteArray("P2 200 0 5 12,5 0 89 59 59\r\n") << true;
+    QTest::newRow("read fails") << QByteArray() << false;
+  }
+
+  void aReadTakesTheOldTableAwaySoItIsNotSavedUnderTheNewName() {
+    QFETCH(QByteArray, freshSource);
+    QFETCH(bool, alsoNormalize);
+    WindowFixture f;
+    auto& w = f.window;
+    const std::string st1 = ConvertAndSave(f, "st1.asc", kP1Source + "\r\n");
+    QCOMPARE(ReadFile(st1 + ".csv"), kP1Csv);
+
+    // An empty row stands for a source that cannot be opened.
+    const std::string fresh = freshSource.isEmpty() ? f.path("fresh.asc") : f.write("fresh.asc", freshSource.toStdString());
+    w.FileNameEdit1->setText(Q(fresh));
+    w.Button1->click();
+    if (alsoNormalize) w.Button2->click();
+
+    QCOMPARE(w.Memo2->paneText(), std::string());
+    QVERIFY(!w.Button4->isEnabled());
+    w.Button4->click();  // a disabled button does nothing
+    QVERIFY(!std::filesystem::exists(fresh + ".csv"));
+    QCOMPARE(w.texts(MessageKind::kInformation), std::vector<QString>{Q("См. в файле" + st1 + ".csv")});
+    QCOMPARE(ReadFile(st1 + ".csv"), kP1Csv);
   }
 
   void normalizeWithoutASourceWorksOnThePane() {
@@ -143,21 +189,62 @@ class WindowStepsTest : public QObject {
     QVERIFY((StatesOf(w) == ButtonStates{true, true, false, false}));
   }
 
-  void aFailedConversionStillSwitchesTheButtons() {
+  // A source whose line breaks were lost, with one bad token: the report box
+  // shows the beginning of the line and fits on the screen, OK in reach.
+  void theReportOfABadMegabyteLineFitsOnTheScreen() {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "work");
+    kelvaro::TfMain w(std::make_unique<Workspace>(dir / "work"));
+    std::string line;
+    while (line.size() < 1024 * 1024) line += kP1Source + " ";
+    const std::string source = dir / "st1.asc";
+    WriteFile(source, line + "P2 200 0 5 12,5 0 89 59 59\r\n");
+    w.FileNameEdit1->setText(Q(source));
+    w.show();
+
+    QString text;
+    QRect box_geometry;
+    QTimer::singleShot(0, &w, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      text = box->text();
+      box_geometry = box->frameGeometry();
+      box->accept();
+    });
+    w.Button2->click();
+
+    QVERIFY2(text.startsWith(Q("Ошибка: Invalid input (код 106).\n\nСтрока 1 исходного файла:\n" + line.substr(0, 200))),
+             qPrintable(text.left(300)));
+    QVERIFY(text.endsWith("…"));
+    QVERIFY2(w.screen()->availableGeometry().contains(box_geometry),
+             qPrintable(QString("%1x%2").arg(box_geometry.width()).arg(box_geometry.height())));
+  }
+
+  void aFailedConversionLeavesSaveDisabledAndTheEarlierResultIntact() {
     WindowFixture f;
     auto& w = f.window;
-    // The second distance fills its field and runs into the number before it.
-    const std::string source =
-        f.write("st1.asc", kP1Source + "\r\nP2 200 0 5 1234567.891 0 89 59 59\r\n" + kP1Source + "\r\n");
-    w.FileNameEdit1->setText(Q(source));
-    w.Button3->setEnabled(true);
+    const std::string source = ConvertAndSave(f, "wide.asc", kP1Source + "\r\n");
+    QCOMPARE(ReadFile(source + ".csv"), kP1Csv);
 
+    // The second distance fills its field and runs into the number before it.
+    WriteFile(source, kP1Source + "\r\nP2 200 0 5 1234567.891 0 89 59 59\r\n" + kP1Source + "\r\n");
+    w.Button2->click();
     w.Button3->click();
 
     QCOMPARE(w.texts(MessageKind::kCritical).size(), 1u);
     QVERIFY(w.texts(MessageKind::kCritical)[0].startsWith("Ошибка: Invalid input (код 106).\n\nСтрока 2 исходного файла:\n"));
-    QCOMPARE(w.Memo2->paneText(), kP1Csv);
+    QCOMPARE(w.Memo2->paneText(), kP1Csv);  // the lines before the bad record
+    QVERIFY((StatesOf(w) == ButtonStates{false, true, false, false}));
+    w.Button4->click();
+    QCOMPARE(ReadFile(source + ".csv"), kP1Csv);
+    QCOMPARE(w.texts(MessageKind::kInformation).size(), 1u);  // the first save's alone
+
+    // Normalize is still there to go on with once the source is mended.
+    WriteFile(source, kP2Source + "\r\n");
+    w.Button2->click();
+    w.Button3->click();
     QVERIFY((StatesOf(w) == ButtonStates{false, true, false, true}));
+    QCOMPARE(w.Memo2->paneText(), kP2Csv);
   }
 
   void aFailedSaveKeepsTheReadButtonDisabled() {
@@ -214,16 +301,39 @@ class WindowStepsTest : public QObject {
     QVERIFY(!std::filesystem::exists(folder));
   }
 
-  void aMissingTemporaryLocationIsReportedWhenAStepNeedsIt() {
-    TempDir dir;
-    const TemporaryLocation location((dir / "gone"));
-    RecordingWindow w;
-    QVERIFY(w.Button1->isEnabled());
-    w.Button2->click();  // the source path is empty, so the read only asks for it
+  // Said in Russian, with the folder, the reason and what to do.
+  void anUnusableTemporaryLocationIsReportedWhenAStepNeedsIt_data() {
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("where");  // %1: the folder
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << false << "во временной папке «%1»" << "такой папки нет";
+    QTest::newRow("read-only") << true << "во временной папке «%1»" << "нет прав на запись в неё";
+  }
 
-    const auto reports = w.texts(MessageKind::kCritical);
-    QCOMPARE(reports.size(), 1u);
-    QVERIFY2(reports[0].startsWith("Ошибка: не удалось создать папку для рабочих файлов ("), qPrintable(reports[0]));
+  void anUnusableTemporaryLocationIsReportedWhenAStepNeedsIt() {
+    QFETCH(bool, readOnly);
+    QFETCH(QString, where);
+    QFETCH(QString, reason);
+    TempDir dir;
+    const std::string location = dir / "temporary";
+    if (readOnly) {
+      std::filesystem::create_directory(location);
+      if (!kelvaro::test::MakeReadOnly(location)) QSKIP("this file system cannot make a folder read-only");
+    }
+    std::unique_ptr<RecordingWindow> w;
+    {
+      const TemporaryLocation temporary(location);
+      w = std::make_unique<RecordingWindow>();
+    }
+    if (readOnly) kelvaro::test::MakeWritable(location);
+    QVERIFY(w->Button1->isEnabled());
+    w->Button2->click();  // the source path is empty, so the read only asks for it
+
+    QCOMPARE(w->texts(MessageKind::kCritical),
+             std::vector<QString>{"Ошибка: не удалось создать папку для рабочих файлов " + where.replace("%1", Q(location)) +
+                                  ": " + reason +
+                                  ". Временная папка должна существовать и быть доступна для записи; её задаёт "
+                                  "переменная среды TMPDIR. Исправьте это и запустите программу снова."});
   }
 };
 

@@ -1,6 +1,7 @@
 // The normalize and CSV steps and the save, on a workspace of the test's own.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -251,6 +252,21 @@ TEST(WorkspaceTest, PrivateFolderIsOwnerOnlyAndGoesAwayWithTheWorkspace) {
   }
   EXPECT_FALSE(std::filesystem::exists(folder));
 }
+
+#ifndef _WIN32
+// TMPDIR names the temporary folder; unset or empty, it is /tmp, as mktemp takes it.
+TEST(WorkspaceTest, TheTemporaryFolderIsTmpdirUnlessItIsUnsetOrEmpty) {
+  const char* const saved = std::getenv("TMPDIR");
+  const std::string kept = saved != nullptr ? saved : "";
+  ::setenv("TMPDIR", "/some/folder", 1);
+  EXPECT_EQ(TemporaryFolder(), std::filesystem::path("/some/folder"));
+  ::setenv("TMPDIR", "", 1);
+  EXPECT_EQ(TemporaryFolder(), std::filesystem::path("/tmp"));
+  ::unsetenv("TMPDIR");
+  EXPECT_EQ(TemporaryFolder(), std::filesystem::path("/tmp"));
+  if (saved != nullptr) ::setenv("TMPDIR", kept.c_str(), 1);
+}
+#endif
 
 TEST_F(StepsTest, ReverseWordsReversesSpaceSeparatedTokens) {
   const std::vector<std::pair<std::string, std::string>> cases = {

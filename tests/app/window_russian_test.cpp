@@ -1,0 +1,166 @@
+// Every text of the window in Russian, Qt's own included: the open-file
+// dialog, the path field's and the panes' context menus. The program loads
+// Qt's Russian translation whatever the locale it is started in.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QTreeView>
+#include <QtTest>
+#include <filesystem>
+
+#include "app/file_name_edit.h"
+#include "app/pane_view.h"
+#include "app/russian_texts.h"
+#include "tests/app/window_test_support.h"
+
+using kelvaro::InstallRussianTexts;
+using kelvaro::test::TempDir;
+using kelvaro::test::WindowFixture;
+
+namespace {
+
+// A text with no Latin letter in it (an ampersand marks the access key).
+bool HasNoLatinLetter(const QString& text) { return !text.contains(QRegularExpression("[A-Za-z]")); }
+
+// Runs `open`, which opens a modal dialog or a menu, and hands what opened to
+// `inspect` before closing it.
+void InspectWhatOpens(const std::function<void()>& open, const std::function<void(QWidget*)>& inspect) {
+  bool inspected = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* opened = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                        : QApplication::activeModalWidget();
+    if (opened == nullptr) return;
+    inspect(opened);
+    inspected = true;
+    opened->close();
+  });
+  open();
+  QVERIFY(inspected);
+}
+
+QStringList TextsOf(const QList<QAction*>& actions) {
+  QStringList texts;
+  for (const QAction* action : actions) texts << action->text();
+  return texts;
+}
+
+const QString kQtTranslations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+
+}  // namespace
+
+class WindowRussianTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    // The open-file dialog keeps its column widths in the user's Qt settings:
+    // these tests start from none and leave the user's alone.
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config_.path().string()));
+    // Started in the C locale, as the tests are: the texts are Russian all the same.
+    QVERIFY(InstallRussianTexts(*qApp));
+  }
+
+  void theOpenFileDialogIsRussian() {
+    WindowFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.write("st1.asc", "P1 1 2 3 4 5 6 7 8\r\n");
+    f.window.FileNameEdit1->setText(QString::fromStdString(f.path("st1.asc")));
+
+    QString title;
+    QStringList labels;
+    QStringList buttons;
+    QString filter;
+    QStringList cut;
+    QString folder_type;
+    InspectWhatOpens([&] { f.window.FileNameEdit1->browseButton()->click(); },
+                     [&](QWidget* opened) {
+                       auto* dialog = qobject_cast<QFileDialog*>(opened);
+                       QVERIFY(dialog != nullptr);
+                       title = dialog->windowTitle();
+                       for (const QLabel* label : dialog->findChildren<QLabel*>()) labels << label->text();
+                       for (const QPushButton* button : dialog->findChildren<QPushButton*>()) {
+                         if (button->isVisible()) buttons << button->text();
+                       }
+                       filter = dialog->findChild<QComboBox*>("fileTypeCombo")->currentText();
+                       // The source's row: its size, type and date are shown whole.
+                       const QTreeView* view = dialog->findChild<QTreeView*>("treeView");
+                       const auto row_of = [view](const QString& name) {
+                         const QModelIndex root = view->rootIndex();
+                         for (int i = 0; i < view->model()->rowCount(root); ++i) {
+                           const QModelIndex row = view->model()->index(i, 0, root);
+                           if (row.data().toString() == name) return row;
+                         }
+                         return QModelIndex();
+                       };
+                       QTRY_VERIFY(row_of("st1.asc").isValid());  // the folder is read in the background
+                       const QModelIndex row = row_of("st1.asc");
+                       folder_type = row_of("work").siblingAtColumn(2).data().toString();
+                       const QHeaderView* header = view->header();
+                       for (int column = 0; column < header->count(); ++column) {
+                         const QString text = row.siblingAtColumn(column).data().toString();
+                         if (view->fontMetrics().horizontalAdvance(text) > header->sectionSize(column)) cut << text;
+                       }
+                     });
+
+    QCOMPARE(title, QString("Открыть"));
+    for (const QString& label : QStringList{"Перейти к:", "&Имя файла:", "Типы файлов:"}) QVERIFY2(labels.contains(label), qPrintable(labels.join('|')));
+    QVERIFY2(buttons.contains("&Открыть") && buttons.contains("Отмена"), qPrintable(buttons.join('|')));
+    QCOMPARE(filter, QString("Все файлы (*)"));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join('|')));
+    QCOMPARE(folder_type, QString("Папка"));
+  }
+
+  void contextMenusAreRussian() {
+    WindowFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+
+    QWidget* pane = f.window.Memo1->focusProxy();
+    QStringList pane_menu;
+    InspectWhatOpens(
+        [&] {
+          QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(10, 10), pane->mapToGlobal(QPoint(10, 10)));
+          QApplication::sendEvent(pane, &event);
+        },
+        [&](QWidget* opened) { pane_menu = TextsOf(opened->actions()); });
+    QCOMPARE(pane_menu, QStringList({"&Копировать", "", "Выделить &всё"}));
+
+    auto* path_field = qobject_cast<QLineEdit*>(f.window.FileNameEdit1->focusProxy());
+    QVERIFY(path_field != nullptr);
+    const std::unique_ptr<QMenu> path_menu(path_field->createStandardContextMenu());
+    const QStringList texts = TextsOf(path_menu->actions());
+    QVERIFY(texts.size() >= 7);  // undo, redo, cut, copy, paste, delete, select all
+    for (const QString& text : texts) {
+      QVERIFY2(HasNoLatinLetter(text.section('\t', 0, 0)), qPrintable(text));  // the shortcut after the tab is Ctrl+…
+    }
+  }
+
+  // Where the package puts it beside the program (Windows), or where Qt keeps its own.
+  void theTranslationIsLookedForInEachFolder() {
+    TempDir beside;
+    const QString with_copy = QString::fromStdString(beside / "translations");
+    std::filesystem::create_directory(with_copy.toStdString());
+    QVERIFY(QFile::copy(kQtTranslations + "/qtbase_ru.qm", with_copy + "/qtbase_ru.qm"));
+    const QString without = QString::fromStdString(beside.path().string());
+
+    QVERIFY(InstallRussianTexts(*qApp, {with_copy, without}));
+    QVERIFY(InstallRussianTexts(*qApp, {without, with_copy}));
+    QVERIFY(!InstallRussianTexts(*qApp, {without, without + "/missing"}));
+  }
+
+ private:
+  TempDir config_;
+};
+
+QTEST_MAIN(WindowRussianTest)
+#include "window_russian_test.moc"
