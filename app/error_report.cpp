@@ -45,7 +45,9 @@ QString ShownSourceLine(std::string_view line) {
 QString DescribeIoError(const IoError& error, const std::string& source_path) {
   QString report = QStringLiteral("Ошибка: %1 (код %2).").arg(FromUtf8(error.what()), QString::number(error.code()));
   if (error.line() > 0) {
-    const std::string line = ReadSourceLine(source_path, error.line());
+    // One byte more than can be shown, which tells that the line goes on.
+    const std::string line =
+        ReadSourceLine(source_path, error.line(), kShownLineCharacters * kMostBytesPerCharacter + 1);
     report += QStringLiteral("\n\nСтрока %1 исходного файла:\n%2").arg(QString::number(error.line()), ShownSourceLine(line));
   }
   return report;
