@@ -107,7 +107,8 @@ QString DescribeError(const std::exception_ptr& error, const std::string& source
   } catch (const std::bad_alloc&) {
     return QStringLiteral("Ошибка: не хватило памяти. Закройте другие программы и повторите шаг.");
   } catch (const FileOpenError& e) {
-    return FromUtf8(e.what());
+    if (!e.not_a_file()) return FromUtf8(e.what());
+    return FromUtf8(e.what()) + QStringLiteral("\n\nЭто не файл, а папка, устройство или канал: выберите файл *.asc.");
   } catch (const FileCreateError& e) {
     return FromUtf8(e.what());
   } catch (const std::exception& e) {

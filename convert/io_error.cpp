@@ -77,8 +77,8 @@ int IoError::CodeFromErrno(int error_number) {
   }
 }
 
-FileOpenError::FileOpenError(const std::string& path)
-    : std::runtime_error("Unable to open file \"" + path + "\"") {}
+FileOpenError::FileOpenError(const std::string& path, bool not_a_file)
+    : std::runtime_error("Unable to open file \"" + path + "\""), not_a_file_(not_a_file) {}
 
 FileCreateError::FileCreateError(const std::string& path)
     : std::runtime_error("Unable to create file \"" + path + "\"") {}

@@ -33,7 +33,14 @@ class IoError : public std::runtime_error {
 // "Unable to create file "path"", the path as handed to the file system.
 class FileOpenError : public std::runtime_error {
  public:
-  explicit FileOpenError(const std::string& path);
+  // `not_a_file`: the path names something other than a regular file (a
+  // folder, a device, a pipe), which is refused before it is opened.
+  explicit FileOpenError(const std::string& path, bool not_a_file = false);
+
+  bool not_a_file() const noexcept { return not_a_file_; }
+
+ private:
+  bool not_a_file_;
 };
 
 class FileCreateError : public std::runtime_error {

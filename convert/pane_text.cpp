@@ -30,6 +30,9 @@ UniqueFile OpenRegularFile(const std::string& path) {
 
 // The whole file's bytes as they stand.
 std::string ReadWholeFile(const std::string& path) {
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (!error && fs::exists(status) && !fs::is_regular_file(status)) throw FileOpenError(path, true);
   const UniqueFile file = OpenRegularFile(path);
   if (!file) throw FileOpenError(path);
   std::setvbuf(file.get(), nullptr, _IONBF, 0);

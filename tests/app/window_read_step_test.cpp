@@ -2,6 +2,8 @@
 // result path.
 #include <QPushButton>
 #include <QtTest>
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "app/file_name_edit.h"
@@ -39,17 +41,23 @@ class WindowReadStepTest : public QObject {
     QCOMPARE(f.window.FileNameEdit2->text(), QString());
   }
 
+  // Anything but a regular file is refused before it is opened: a pipe would
+  // freeze the window waiting for a writer, a device fill its memory.
   void unopenableSourceIsReported_data() {
-    QTest::addColumn<bool>("isFolder");
-    QTest::newRow("missing file") << false;
-    QTest::newRow("folder") << true;
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing file") << "missing";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("pipe") << "pipe";
+    QTest::newRow("device") << "device";
   }
 
   void unopenableSourceIsReported() {
-    QFETCH(bool, isFolder);
+    QFETCH(QString, kind);
     WindowFixture f;
-    const std::string source = f.path("st1.asc");
-    if (isFolder) std::filesystem::create_directory(source);
+    std::string source = f.path("st1.asc");
+    if (kind == "folder") std::filesystem::create_directory(source);
+    if (kind == "pipe") QCOMPARE(::mkfifo(source.c_str(), 0600), 0);
+    if (kind == "device") source = "/dev/zero";
     f.window.FileNameEdit1->setText(Q(source));
     f.window.FileNameEdit2->setText("previous.asc.csv");
     f.window.Button2->setEnabled(false);
@@ -59,7 +67,9 @@ class WindowReadStepTest : public QObject {
 
     QCOMPARE(f.window.messages.size(), 1u);
     QCOMPARE(f.window.messages[0].kind, MessageKind::kCritical);
-    QCOMPARE(f.window.messages[0].text, Q("Unable to open file \"" + source + "\""));
+    const QString refused = kind == "missing" ? QString()
+                                              : QString("\n\nЭто не файл, а папка, устройство или канал: выберите файл *.asc.");
+    QCOMPARE(f.window.messages[0].text, Q("Unable to open file \"" + source + "\"") + refused);
     QCOMPARE(f.window.messages[0].cursor, std::nullopt);
     QCOMPARE(f.window.Memo1->paneText(), std::string());
     QVERIFY(!f.window.Button2->isEnabled());

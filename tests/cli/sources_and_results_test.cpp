@@ -144,4 +144,23 @@ TEST(SourceTest, StandardInputAndDevicesAreStreamed) {
   EXPECT_TRUE(ListFolder(temporary.path()).empty());
 }
 
+// A source of any shape converts in the same small memory: a line of 300 MB
+// of blanks, and records each followed by an empty line, under a limit of
+// 64 MB of address space, which a copy of the line would break.
+TEST(SourceTest, LongLinesAndManyEmptyLinesNeedNoMoreMemory) {
+#ifdef KELVARO_SANITIZED
+  GTEST_SKIP() << "a sanitizer reserves more address space than the limit";
+#endif
+  TempDir dir;
+  const std::string limited = "cd '" + dir.path().string() + "'\nulimit -v 65536\n";
+  EXPECT_EQ(RunScript(dir, limited + "{ head -c 300000000 /dev/zero; printf 'P1 1 2 3 4 5 6 7 8\\r\\n'; } | " +
+                               Convert("--stdout - > table")),
+            0);
+  EXPECT_EQ(ReadFile(dir / "table"), "P1      ;   1;  2;  3;       4.000;  5.000;   6;  7;  8\r\n");
+  EXPECT_EQ(RunScript(dir, limited + "yes 'P1 1 2 3 4 5 6 7 8\r\n' | head -n 2000000 | " +
+                               Convert("--stdout - | wc -l > lines")),
+            0);
+  EXPECT_EQ(ReadFile(dir / "lines"), "1000000\n");
+}
+
 }  // namespace

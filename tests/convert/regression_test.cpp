@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "fuzz/checks.h"
@@ -16,6 +17,8 @@ struct FuzzTarget {
   const char* name;
   void (*check)(std::string_view bytes);
 };
+
+void PrintTo(const FuzzTarget& target, std::ostream* out) { *out << target.name; }
 
 class FuzzReplayTest : public ::testing::TestWithParam<FuzzTarget> {};
 

@@ -198,6 +198,22 @@ TEST_F(StepsTest, AnUnwritableWorkFolderIsReportedAsItself) {
   EXPECT_EQ(pane, kP1Source + "\r\n");  // failed before the pane was cleared
 }
 
+#ifdef __linux__
+// A work file that meets a full disk: the work folder's "00.asc" leads to
+// /dev/full, where every write fails with ENOSPC.
+TEST_F(StepsTest, AFullTemporaryFolderIsReportedAsAFullDisk) {
+  std::filesystem::create_symlink("/dev/full", work_.PathOf(kTableFile));
+  PaneText pane = kP1Source + "\r\n";
+  try {
+    NormalizeTable(work_, pane);
+    FAIL() << "normalizing onto a full disk succeeded";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.code(), 101);
+    EXPECT_EQ(std::string(e.what()), "Disk Full");
+  }
+}
+#endif
+
 TEST_F(StepsTest, AFailedCsvCreateIsReportedAsItselfAndTheCleanUpStillRuns) {
   PaneText normalized = kP1Source + "\r\n";
   NormalizeTable(work_, normalized);
@@ -239,6 +255,24 @@ TEST(SaveTest, ReplacesTheResultWholeOrLeavesItAsItWas) {
   }
   // No temporary file is left beside the result.
   EXPECT_EQ(test::ListFolder(dir.path()), std::vector<std::string>{"st1.asc.csv"});
+}
+
+// The save replaces a result that is a link as a link: the file it points at,
+// be it another file or the source itself, keeps its bytes.
+TEST(SaveTest, ALinkAsTheResultIsReplacedAndWhatItPointsAtIsLeftAlone) {
+  TempDir dir;
+  WriteFile(dir / "other.txt", "someone else's file");
+  std::filesystem::create_symlink(dir / "other.txt", dir / "job.asc.csv");
+  WriteFile(dir / "b.asc", "the source");
+  std::filesystem::create_symlink("b.asc", dir / "b.asc.csv");
+  SavePaneText("table\r\n", dir / "job.asc.csv");
+  SavePaneText("table\r\n", dir / "b.asc.csv");
+  EXPECT_EQ(ReadFile(dir / "other.txt"), "someone else's file");
+  EXPECT_EQ(ReadFile(dir / "b.asc"), "the source");
+  for (const char* result : {"job.asc.csv", "b.asc.csv"}) {
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / result)) << result;
+    EXPECT_EQ(ReadFile(dir / result), "table\r\n") << result;
+  }
 }
 
 TEST(WorkspaceTest, PrivateFolderIsOwnerOnlyAndGoesAwayWithTheWorkspace) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <variant>
@@ -106,6 +107,10 @@ struct NumberCase {
   std::string input;
   std::vector<Outcome> outcomes;  // successive calls
 };
+
+void PrintTo(const NumberCase& c, std::ostream* out) {
+  *out << c.name << ": [" << c.input << "], " << c.outcomes.size() << " calls";
+}
 
 class ReadNumberTest : public TextRecordFileTest, public ::testing::WithParamInterface<NumberCase> {};
 
