@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # The conversion benchmark: kelvaro-convert against the awk baseline, with cat
-# as the floor.
+# as the floor, and each of the converter's fast paths against the plain path
+# it stands for.
 #
 #   bash bench/run.sh [RECORDS]        RECORDS defaults to 1000000
+#   BEFORE=REV bash bench/run.sh       also the converter of commit REV, in the same rounds
 #
 # Builds kelvaro-convert and the generator in Release if needed (in
-# ../build-bench beside the checkout, or $KELVARO_BENCH_BUILD), generates a
-# deterministic export, checks that both converters write the same table, then
-# times the three alternating ($ROUNDS rounds, default 5) and prints the
-# medians (wall clock, and CPU time as user plus system) and their ratios, the
-# peak memory of kelvaro-convert on RECORDS and on four times RECORDS, and its
-# instruction count under callgrind on 100,000 records.
+# ../build-bench beside the checkout, or $KELVARO_BENCH_BUILD; each variant in
+# a folder beside it), generates a deterministic export, checks that every
+# converter writes the same table as awk, then times them alternating
+# ($ROUNDS rounds, default 5) and prints the medians (wall clock, and CPU time
+# as user plus system) and their ratios, the peak memory of kelvaro-convert on
+# RECORDS and on four times RECORDS, and its instruction count under
+# callgrind on 100,000 records.
 # Installs mawk, time and valgrind with apt-get when they are missing.
 set -euo pipefail
 
@@ -32,63 +35,90 @@ if [ ${#need[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}" >/dev/null
 fi
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  generator=()
-  command -v ninja >/dev/null && generator=(-G Ninja)
-  cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DKELVARO_BUILD_APP=OFF >/dev/null
-fi
-cmake --build "$build" -j2 --target kelvaro-convert generate-export >/dev/null
-convert=$(find "$build" -name kelvaro-convert -type f -perm -u+x | head -n 1)
-generate=$(find "$build" -name generate-export -type f -perm -u+x | head -n 1)
-
 work=$(mktemp -d "${TMPDIR:-/tmp}/kelvaro-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+
+# build_converter FOLDER SOURCE_TREE [DEFINE]: kelvaro-convert in Release,
+# with -DDEFINE when given; prints the program's path.
+build_converter() {
+  local folder=$1 tree=$2 define=${3:-}
+  local flags=()
+  [ -n "$define" ] && flags=(-DCMAKE_CXX_FLAGS="-D$define")
+  if [ ! -f "$folder/CMakeCache.txt" ]; then
+    local generator=()
+    command -v ninja >/dev/null && generator=(-G Ninja)
+    cmake -S "$tree" -B "$folder" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DKELVARO_BUILD_APP=OFF \
+      "${flags[@]}" >/dev/null
+  fi
+  cmake --build "$folder" -j2 --target kelvaro-convert >/dev/null
+  find "$folder" -name kelvaro-convert -type f -perm -u+x | head -n 1
+}
+
+convert=$(build_converter "$build" "$root")
+cmake --build "$build" -j2 --target generate-export >/dev/null
+generate=$(find "$build" -name generate-export -type f -perm -u+x | head -n 1)
+
 export=$work/export.asc
 "$generate" "$records" "$export"
-
-# Same table from both, byte for byte.
-"$convert" "$export"
 mawk -f "$root/bench/convert.awk" "$export" >"$work/awk.csv"
-if ! cmp -s "$export.csv" "$work/awk.csv"; then
-  echo "kelvaro-convert and bench/convert.awk disagree:" >&2
-  cmp "$export.csv" "$work/awk.csv" >&2 || true
-  exit 1
-fi
 
-# One run of "$@", its standard output into file $1: prints the wall-clock
-# seconds and the CPU seconds (user plus system), which a busy machine
-# inflates less.
+# same_table CONVERTER FILE EXPECTED: the converter writes EXPECTED for FILE.
+same_table() {
+  "$1" --stdout "$2" >"$work/table.csv"
+  if ! cmp -s "$work/table.csv" "$3"; then
+    echo "$1 writes another table for $2 than $3:" >&2
+    cmp "$work/table.csv" "$3" >&2 || true
+    exit 1
+  fi
+}
+same_table "$convert" "$export" "$work/awk.csv"
+
+# One run of "$@": prints the wall-clock seconds and the CPU seconds (user plus
+# system), which a busy machine inflates less.
 measure() {
-  local output=$1
-  shift
   local start=$EPOCHREALTIME
-  /usr/bin/time -f '%U %S' -o "$work/time.txt" "$@" >"$output"
+  /usr/bin/time -f '%U %S' -o "$work/time.txt" "$@" >/dev/null
   local end=$EPOCHREALTIME
   awk -v wall="$(awk "BEGIN { print $end - $start }")" '{ printf "%.4f %.2f\n", wall, $1 + $2 }' "$work/time.txt"
 }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ratio() { awk "BEGIN { printf \"%.2f\", $1 / $2 }"; }
+gain() { awk "BEGIN { printf \"%.0f%%\", 100 * ($2 - $1) / $2 }"; }
 mb() { awk "BEGIN { printf \"%.1f MB\", $1 / 1024 }"; }
 
-names=(cat convert awk)
+# time_alternating NAME=COMMAND...: ROUNDS rounds of every command in turn;
+# sets wall[NAME] and cpu[NAME] to the medians.
 declare -A wall cpu
-for ((round = 1; round <= rounds; round++)); do
-  for name in "${names[@]}"; do
-    case $name in
-      cat) result=$(measure /dev/null cat "$export") ;;
-      convert) result=$(measure /dev/null "$convert" "$export") ;;
-      awk) result=$(measure "$work/awk.csv" mawk -f "$root/bench/convert.awk" "$export") ;;
-    esac
-    wall[$name]+="${result% *} "
-    cpu[$name]+="${result#* } "
+time_alternating() {
+  local -A walls cpus
+  local entry name result round
+  for ((round = 1; round <= rounds; round++)); do
+    for entry in "$@"; do
+      name=${entry%%=*}
+      # shellcheck disable=SC2086 # a command line of words
+      result=$(measure ${entry#*=})
+      walls[$name]+="${result% *} "
+      cpus[$name]+="${result#* } "
+    done
   done
-done
-for name in "${names[@]}"; do
-  # shellcheck disable=SC2086
-  wall[$name]=$(median ${wall[$name]})
-  # shellcheck disable=SC2086
-  cpu[$name]=$(median ${cpu[$name]})
-done
+  for entry in "$@"; do
+    name=${entry%%=*}
+    # shellcheck disable=SC2086
+    wall[$name]=$(median ${walls[$name]})
+    # shellcheck disable=SC2086
+    cpu[$name]=$(median ${cpus[$name]})
+  done
+}
+
+commands=("cat=cat $export" "convert=$convert $export" "awk=mawk -f $root/bench/convert.awk $export")
+if [ -n "${BEFORE:-}" ]; then
+  mkdir -p "$work/before"
+  git -C "$root" archive "$BEFORE" | tar -x -C "$work/before"
+  before=$(build_converter "$(dirname "$build")/build-bench-$BEFORE" "$work/before")
+  same_table "$before" "$export" "$work/awk.csv"
+  commands+=("before=$before $export")
+fi
+time_alternating "${commands[@]}"
 
 peak_kib() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }'; }
 convert_peak=$(peak_kib "$convert" "$export")
@@ -100,8 +130,7 @@ rm -f "$large" "$large.csv"
 
 small=$work/small.asc
 "$generate" 100000 "$small"
-instructions=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$convert" "$small" 2>&1 |
-  awk '/Collected :/ { print $NF }')
+instructions() { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" "$small" 2>&1 | awk '/Collected :/ { print $NF }'; }
 
 echo "kelvaro conversion benchmark, $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
 echo "export: $records records, $(stat -c %s "$export") bytes; medians of $rounds alternating rounds"
@@ -109,13 +138,43 @@ printf '  %-28s %10s %10s\n' "" "wall" "CPU"
 printf '  %-28s %8.3f s %8.3f s\n' "cat (floor)" "${wall[cat]}" "${cpu[cat]}" \
   "kelvaro-convert" "${wall[convert]}" "${cpu[convert]}" \
   "mawk -f bench/convert.awk" "${wall[awk]}" "${cpu[awk]}"
+[ -n "${BEFORE:-}" ] && printf '  %-28s %8.3f s %8.3f s\n' "kelvaro-convert at $BEFORE" "${wall[before]}" "${cpu[before]}"
 printf '  %-28s %10s %10s\n' "kelvaro-convert / awk" "$(ratio "${wall[convert]}" "${wall[awk]}")" \
   "$(ratio "${cpu[convert]}" "${cpu[awk]}")"
-echo "    (target: at most 0.33)"
+echo "    (target: at most 0.10)"
+[ -n "${BEFORE:-}" ] && printf '  %-28s %10s %10s\n' "at $BEFORE / awk" "$(ratio "${wall[before]}" "${wall[awk]}")" \
+  "$(ratio "${cpu[before]}" "${cpu[awk]}")"
 printf '  %-28s %10s\n' "kelvaro-convert / cat" "$(ratio "${wall[convert]}" "${wall[cat]}")" \
   "awk / cat" "$(ratio "${wall[awk]}" "${wall[cat]}")"
 echo "peak memory (maximum resident set size)"
 echo "  kelvaro-convert, $records records:  $(mb "$convert_peak")"
-echo "  kelvaro-convert, $((records * 4)) records:  $(mb "$large_peak")  (target below 64 MB)"
+echo "  kelvaro-convert, $((records * 4)) records:  $(mb "$large_peak")  (target below 16 MB)"
 echo "  mawk, $records records:             $(mb "$awk_peak")"
-echo "instructions of kelvaro-convert on 100000 records (callgrind): $instructions"
+echo "instructions of kelvaro-convert on 100000 records (callgrind): $(instructions "$convert")"
+[ -n "${BEFORE:-}" ] && echo "  at $BEFORE: $(instructions "$before")"
+
+# Each fast path against the plain path it stands for: the same converter
+# built with the define that switches the fast path off. The formatter's fast
+# path is measured on an export whose distances have four decimals, which the
+# tables round; the other exports copy every number.
+tenths=$work/tenths.asc
+"$generate" --tenth-millimetres "$records" "$tenths"
+"$convert" --stdout "$tenths" >"$work/tenths.csv"
+declare -A variant
+for define in KELVARO_PLAIN_TABLE_LINES KELVARO_PLAIN_NUMBER_FIELDS KELVARO_PLAIN_BYTE_SCAN KELVARO_PLAIN_FIXED_FORMAT; do
+  variant[$define]=$(build_converter "$build-$define" "$root" "$define")
+  same_table "${variant[$define]}" "$export" "$work/awk.csv"
+  same_table "${variant[$define]}" "$tenths" "$work/tenths.csv"
+done
+echo "fast paths, each against its plain path (medians of $rounds alternating rounds, CPU time)"
+printf '  %-44s %9s %9s %6s\n' "" "with" "without" "gain"
+# row TITLE WITH WITHOUT FILE
+row() {
+  time_alternating "with=$2 $4" "without=$3 $4"
+  printf '  %-44s %7.3f s %7.3f s %6s\n' "$1" "${cpu[with]}" "${cpu[without]}" "$(gain "${cpu[with]}" "${cpu[without]}")"
+}
+row "copied table lines (record.cpp)" "$convert" "${variant[KELVARO_PLAIN_TABLE_LINES]}" "$export"
+row "copied number fields (fixed_format.h)" "${variant[KELVARO_PLAIN_TABLE_LINES]}" \
+  "${variant[KELVARO_PLAIN_NUMBER_FIELDS]}" "$export"
+row "line stops eight bytes at a time (byte_scan.h)" "$convert" "${variant[KELVARO_PLAIN_BYTE_SCAN]}" "$export"
+row "fixed-point fast path, 4-decimal distances" "$convert" "${variant[KELVARO_PLAIN_FIXED_FORMAT]}" "$tenths"
