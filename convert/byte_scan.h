@@ -6,12 +6,14 @@
 
 namespace kelvaro {
 
-// Finding the line breaks of a text: the one word-at-a-time (SWAR) idiom of
-// the program. Lines of text hold few bytes below 32 besides their ends, so
-// the search looks at eight bytes at a time for any such byte and the
-// callers step over the odd tab it stops at. The plain byte loops are the
-// reference the tests compare with; defining KELVARO_PLAIN_BYTE_SCAN makes the
-// program use them, for the benchmark's measure of what the search gains.
+// Searching text for the few bytes that matter, eight bytes at a time: the one
+// word-at-a-time (SWAR) idiom of the program. Lines of text hold few bytes
+// below 32 besides their ends, so the search for line breaks looks for any
+// such byte and the callers step over the odd tab it stops at; survey exports
+// are nearly all ASCII, so the check for UTF-8 skips to the next byte above
+// 127. The plain byte loops are the reference the tests compare with;
+// defining KELVARO_PLAIN_BYTE_SCAN makes the program use them, for the
+// benchmark's measure of what the search gains.
 
 // The first byte in [p, end) whose code is below 32, or end, a byte at a time.
 inline const char* FindControlBytePlain(const char* p, const char* end) {
@@ -41,6 +43,33 @@ inline const char* FindControlByte(const char* p, const char* end) {
   return FindControlBytePlain(p, end);
 #else
   return FindControlByteSwar(p, end);
+#endif
+}
+
+// The first byte in [p, end) whose code is above 127, or end, a byte at a time.
+inline const char* FindNonAsciiPlain(const char* p, const char* end) {
+  while (p < end && static_cast<unsigned char>(*p) < 128) ++p;
+  return p;
+}
+
+// The same, eight bytes at a time.
+inline const char* FindNonAsciiSwar(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; end - p >= 8; p += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      const std::uint64_t high = word & 0x8080808080808080u;
+      if (high != 0) return p + std::countr_zero(high) / 8;
+    }
+  }
+  return FindNonAsciiPlain(p, end);
+}
+
+inline const char* FindNonAscii(const char* p, const char* end) {
+#ifdef KELVARO_PLAIN_BYTE_SCAN
+  return FindNonAsciiPlain(p, end);
+#else
+  return FindNonAsciiSwar(p, end);
 #endif
 }
 

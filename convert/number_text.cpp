@@ -7,7 +7,7 @@ namespace kelvaro {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 std::size_t CountDigits(std::string_view t, std::size_t& i) {
   const std::size_t first = i;

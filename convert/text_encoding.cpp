@@ -1,5 +1,7 @@
 #include "convert/text_encoding.h"
 
+#include "convert/byte_scan.h"
+
 namespace kelvaro {
 
 namespace {
@@ -9,9 +11,15 @@ bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 }  // namespace
 
 void Utf8Check::Feed(std::string_view bytes) {
-  for (const char c : bytes) {
-    if (!valid_) return;
-    const auto byte = static_cast<unsigned char>(c);
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p != end && valid_) {
+    // Between sequences, ASCII is skipped as a whole run.
+    if (pending_ == 0) {
+      p = FindNonAscii(p, end);
+      if (p == end) return;
+    }
+    const auto byte = static_cast<unsigned char>(*p++);
     if (pending_ > 0) {
       if (!IsContinuation(byte)) {
         valid_ = false;

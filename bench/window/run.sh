@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The window benchmark: one click on Button3 (read, normalize, convert, both
-# panes painted) against kelvaro-convert on the same file.
+# panes painted) against the awk baseline of bench/run.sh and kelvaro-convert
+# on the same file.
 #
 #   bash bench/window/run.sh [RECORDS]        RECORDS defaults to 1000000
 #
 # Builds kelvaro-window-bench, kelvaro-convert and generate-export in Release
 # if needed (in ../build-window-bench beside the checkout, or
 # $KELVARO_WINDOW_BENCH_BUILD), generates the deterministic export, then runs
-# the converter and the window alternating ($ROUNDS rounds, default 3; every
+# awk, the converter and the window alternating ($ROUNDS rounds, default 3; every
 # window run is a fresh process on the offscreen platform) and prints the
 # medians, their ratio and the window's peak memory against the file's size.
 # $KELVARO_WINDOW_BENCH_BEFORE may name another kelvaro-window-bench, such as
@@ -52,8 +53,10 @@ median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int(
 ratio() { awk "BEGIN { printf \"%.2f\", $1 / $2 }"; }
 mb() { awk "BEGIN { printf \"%.1f MiB\", $1 / 1024 }"; }
 
-convert_times=() click_times=() peaks=() bases=() before_times=() before_peaks=()
+command -v mawk >/dev/null || { echo "mawk is missing: bash bench/run.sh installs it" >&2; exit 1; }
+awk_times=() convert_times=() click_times=() peaks=() bases=() before_times=() before_peaks=()
 for ((round = 1; round <= rounds; round++)); do
+  awk_times+=("$(seconds mawk -f "$root/bench/convert.awk" "$export")")
   convert_times+=("$(seconds "$convert" "$export")")
   read -r time peak base < <(click "$window")
   click_times+=("$time") peaks+=("$peak") bases+=("$base")
@@ -62,6 +65,7 @@ for ((round = 1; round <= rounds; round++)); do
     before_times+=("$time") before_peaks+=("$peak")
   fi
 done
+awk_median=$(median "${awk_times[@]}")
 convert_median=$(median "${convert_times[@]}")
 click_median=$(median "${click_times[@]}")
 peak=$(median "${peaks[@]}")
@@ -69,9 +73,10 @@ base=$(median "${bases[@]}")
 
 echo "kelvaro window benchmark, $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
 echo "export: $records records, $bytes bytes; medians of $rounds alternating rounds"
-printf '  %-44s %8.3f s\n' "kelvaro-convert" "$convert_median" \
+printf '  %-44s %8.3f s\n' "mawk -f bench/convert.awk" "$awk_median" "kelvaro-convert" "$convert_median" \
   "window: Button3 click, both panes painted" "$click_median"
-echo "  window / kelvaro-convert:  $(ratio "$click_median" "$convert_median")  (target below 2)"
+echo "  window / awk:  $(ratio "$click_median" "$awk_median")  (target at most 0.5)"
+echo "  window / kelvaro-convert:  $(ratio "$click_median" "$convert_median")"
 echo "peak memory of the window process (maximum resident set size)"
 echo "  $(mb "$peak"), $(ratio "$((peak * 1024))" "$bytes") times the file  (target below 5); $(mb "$base") before the click"
 if [ -n "$before" ]; then
@@ -79,6 +84,6 @@ if [ -n "$before" ]; then
   before_peak=$(median "${before_peaks[@]}")
   echo "$before (same rounds):"
   printf '  %-44s %8.3f s\n' "window: Button3 click, both panes painted" "$before_median"
-  echo "  window / kelvaro-convert:  $(ratio "$before_median" "$convert_median")"
+  echo "  window / awk:  $(ratio "$before_median" "$awk_median")"
   echo "  peak memory $(mb "$before_peak"), $(ratio "$((before_peak * 1024))" "$bytes") times the file"
 fi

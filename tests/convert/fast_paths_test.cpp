@@ -280,7 +280,7 @@ TEST(FastPaths, LineNumbersGiveBackEveryNumberPushed) {
   EXPECT_EQ(runs[0], 5u);
 }
 
-TEST(FastPaths, FindControlByteIsTheByteLoop) {
+TEST(FastPaths, TheWordAtATimeSearchesAreTheByteLoops) {
   std::mt19937_64 rng(41);
   for (int i = 0; i < 20000; ++i) {
     const std::string text = RandomText(rng, rng() % 100);
@@ -288,6 +288,7 @@ TEST(FastPaths, FindControlByteIsTheByteLoop) {
       const char* const begin = text.data() + from;
       const char* const end = text.data() + text.size();
       ASSERT_EQ(FindControlByteSwar(begin, end), FindControlBytePlain(begin, end)) << "at " << from;
+      ASSERT_EQ(FindNonAsciiSwar(begin, end), FindNonAsciiPlain(begin, end)) << "at " << from;
     }
   }
 }
