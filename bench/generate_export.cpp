@@ -1,13 +1,12 @@
 // generate-export: writes a deterministic total station export for benchmarks.
 //
-//   generate-export [--tenth-millimetres] RECORDS FILE
+//   generate-export RECORDS FILE
 //
 // Every record is a point name and eight numbers separated by single spaces,
 // ended by CR LF, as the instrument writes them: horizontal angle in degrees,
-// minutes and seconds, slope distance in metres with three decimals (four with
-// --tenth-millimetres, as finer instruments write it, which the tables then
-// round), target height, vertical angle in degrees, minutes and seconds. The
-// same arguments always give the same bytes, on any machine.
+// minutes and seconds, slope distance in metres with three decimals, target
+// height, vertical angle in degrees, minutes and seconds. The same count always
+// gives the same bytes, on any machine.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -60,10 +59,8 @@ std::string TargetHeight(Random& random) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const bool tenths = argc == 4 && std::string(argv[1]) == "--tenth-millimetres";
-  if (tenths) ++argv, --argc;
   if (argc != 3) {
-    std::fprintf(stderr, "usage: generate-export [--tenth-millimetres] RECORDS FILE\n");
+    std::fprintf(stderr, "usage: generate-export RECORDS FILE\n");
     return 2;
   }
   char* end = nullptr;
@@ -85,19 +82,12 @@ int main(int argc, char* argv[]) {
     const unsigned hz_minutes = random.Below(60);
     const unsigned hz_seconds = random.Below(60);
     const unsigned distance_mm = 500 + random.Below(2'500'000);
-    const unsigned tenth = tenths ? random.Below(10) : 0;  // drawn only then: the usual file stays as it was
     const std::string height = TargetHeight(random);
     const unsigned v_degrees = 70 + random.Below(41);
     const unsigned v_minutes = random.Below(60);
     const unsigned v_seconds = random.Below(60);
-    char distance[32];
-    if (tenths) {
-      std::snprintf(distance, sizeof distance, "%u.%03u%u", distance_mm / 1000, distance_mm % 1000, tenth);
-    } else {
-      std::snprintf(distance, sizeof distance, "%u.%03u", distance_mm / 1000, distance_mm % 1000);
-    }
-    std::fprintf(out, "%s %u %u %u %s %s %u %u %u\r\n", name.c_str(), hz_degrees, hz_minutes, hz_seconds, distance,
-                 height.c_str(), v_degrees, v_minutes, v_seconds);
+    std::fprintf(out, "%s %u %u %u %u.%03u %s %u %u %u\r\n", name.c_str(), hz_degrees, hz_minutes, hz_seconds,
+                 distance_mm / 1000, distance_mm % 1000, height.c_str(), v_degrees, v_minutes, v_seconds);
   }
   if (std::fclose(out) != 0) {
     std::perror(argv[2]);

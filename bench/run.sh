@@ -154,17 +154,11 @@ echo "instructions of kelvaro-convert on 100000 records (callgrind): $(instructi
 [ -n "${BEFORE:-}" ] && echo "  at $BEFORE: $(instructions "$before")"
 
 # Each fast path against the plain path it stands for: the same converter
-# built with the define that switches the fast path off. The formatter's fast
-# path is measured on an export whose distances have four decimals, which the
-# tables round; the other exports copy every number.
-tenths=$work/tenths.asc
-"$generate" --tenth-millimetres "$records" "$tenths"
-"$convert" --stdout "$tenths" >"$work/tenths.csv"
+# built with the define that switches the fast path off.
 declare -A variant
-for define in KELVARO_PLAIN_TABLE_LINES KELVARO_PLAIN_NUMBER_FIELDS KELVARO_PLAIN_BYTE_SCAN KELVARO_PLAIN_FIXED_FORMAT; do
+for define in KELVARO_PLAIN_TABLE_LINES KELVARO_PLAIN_NUMBER_FIELDS KELVARO_PLAIN_BYTE_SCAN; do
   variant[$define]=$(build_converter "$build-$define" "$root" "$define")
   same_table "${variant[$define]}" "$export" "$work/awk.csv"
-  same_table "${variant[$define]}" "$tenths" "$work/tenths.csv"
 done
 echo "fast paths, each against its plain path (medians of $rounds alternating rounds, CPU time)"
 printf '  %-44s %9s %9s %6s\n' "" "with" "without" "gain"
@@ -177,4 +171,3 @@ row "copied table lines (record.cpp)" "$convert" "${variant[KELVARO_PLAIN_TABLE_
 row "copied number fields (fixed_format.h)" "${variant[KELVARO_PLAIN_TABLE_LINES]}" \
   "${variant[KELVARO_PLAIN_NUMBER_FIELDS]}" "$export"
 row "line stops eight bytes at a time (byte_scan.h)" "$convert" "${variant[KELVARO_PLAIN_BYTE_SCAN]}" "$export"
-row "fixed-point fast path, 4-decimal distances" "$convert" "${variant[KELVARO_PLAIN_FIXED_FORMAT]}" "$tenths"

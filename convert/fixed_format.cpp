@@ -3,61 +3,17 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <string_view>
 #include <vector>
 
 namespace kelvaro {
 namespace {
 
-// An unsigned 128-bit integer, with only what the fast rounding path needs,
-// written with 64-bit halves so that every compiler builds it the same way.
-struct Uint128 {
-  std::uint64_t high = 0;
-  std::uint64_t low = 0;
-};
-
-// a * b in full.
-Uint128 Multiply(std::uint64_t a, std::uint64_t b) {
-  const std::uint64_t a_low = a & 0xFFFFFFFFu, a_high = a >> 32;
-  const std::uint64_t b_low = b & 0xFFFFFFFFu, b_high = b >> 32;
-  const std::uint64_t low_low = a_low * b_low;
-  const std::uint64_t high_low = a_high * b_low;
-  const std::uint64_t low_high = a_low * b_high;
-  const std::uint64_t middle = (low_low >> 32) + (high_low & 0xFFFFFFFFu) + (low_high & 0xFFFFFFFFu);
-  return {a_high * b_high + (high_low >> 32) + (low_high >> 32) + (middle >> 32),
-          (middle << 32) | (low_low & 0xFFFFFFFFu)};
-}
-
-Uint128 Add(Uint128 a, Uint128 b) {
-  const std::uint64_t low = a.low + b.low;
-  return {a.high + b.high + (low < a.low ? 1 : 0), low};
-}
-
-// 2^bit, for bit below 128.
-Uint128 PowerOfTwo(std::size_t bit) {
-  return bit < 64 ? Uint128{0, std::uint64_t{1} << bit} : Uint128{std::uint64_t{1} << (bit - 64), 0};
-}
-
-// The low 64 bits of v >> bits, for bits from 1 to 127.
-std::uint64_t ShiftRightLow(Uint128 v, std::size_t bits) {
-  if (bits >= 64) return v.high >> (bits - 64);
-  return (v.low >> bits) | (v.high << (64 - bits));
-}
-
 // Every finite double is m * 2^e with an integer m < 2^53. With k = s + 52 for
 // a fraction fm * 2^-s, the rounded digits after the point are exactly
 //   N = floor((fm * (2^52 + 1) * 10^d + 2^(k-1)) / 2^k),
-// which is floor(f * (1 + 2^-52) * 10^d + 1/2) without any rounding error.
-// The fast path cancels 2^d against 2^k and works with 5^d: for d <= 9 the
-// numerator stays below 2^126 and fits into 128 bits.
-constexpr int kFastMaxDecimals = 9;
-
-constexpr std::uint64_t kPow5[kFastMaxDecimals + 1] = {
-    1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125};
-constexpr std::uint64_t kPow10[kFastMaxDecimals + 1] = {
-    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
-
+// which is floor(f * (1 + 2^-52) * 10^d + 1/2) without any rounding error;
+// the big integers below compute it, 10^d as 5^d with 2^d cancelled against 2^k.
 struct Decomposed {
   std::uint64_t m = 0;  // the significand, m < 2^53
   int e = 0;            // the binary exponent: |x| = m * 2^e
@@ -81,11 +37,8 @@ Decomposed Decompose(std::uint64_t bits) {
 // and long digit strings needs.
 class BigUnsigned {
  public:
-  explicit BigUnsigned(Uint128 v) {
-    for (const std::uint64_t half : {v.low, v.high}) {
-      limbs_.push_back(static_cast<std::uint32_t>(half));
-      limbs_.push_back(static_cast<std::uint32_t>(half >> 32));
-    }
+  explicit BigUnsigned(std::uint64_t v) {
+    limbs_ = {static_cast<std::uint32_t>(v), static_cast<std::uint32_t>(v >> 32)};
     Trim();
   }
 
@@ -108,6 +61,16 @@ class BigUnsigned {
     std::uint32_t rest = 1;
     for (; exponent > 0; --exponent) rest *= 5;
     MulSmall(rest);
+  }
+
+  void Add(std::uint64_t v) {
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; v != 0 || carry != 0; ++i, v >>= 32) {
+      if (i == limbs_.size()) limbs_.push_back(0);
+      const std::uint64_t t = std::uint64_t{limbs_[i]} + (v & 0xFFFFFFFFu) + carry;
+      limbs_[i] = static_cast<std::uint32_t>(t);
+      carry = t >> 32;
+    }
   }
 
   void AddPowerOfTwo(std::size_t bit) {
@@ -202,87 +165,19 @@ void Emit(std::string& out, bool negative, std::string_view integer_digits,
   }
 }
 
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// Writes the last `count` digits of v, leading zeros included, before `end`,
-// two at a time; returns where they start.
-char* WriteDigitsBefore(char* end, std::uint32_t v, std::size_t count) {
-  for (; count >= 2; count -= 2, v /= 100) {
-    end -= 2;
-    std::memcpy(end, kDigitPairs + 2 * (v % 100), 2);
-  }
-  if (count == 1) *--end = static_cast<char>('0' + v % 10);
-  return end;
-}
-
-// Writes the digits of v without leading zeros before `end`; returns where they start.
-char* WriteIntegerBefore(char* end, std::uint64_t v) {
-  for (; v >= 100; v /= 100) {
-    end -= 2;
-    std::memcpy(end, kDigitPairs + 2 * (v % 100), 2);
-  }
-  if (v >= 10) {
-    end -= 2;
-    std::memcpy(end, kDigitPairs + 2 * v, 2);
-  } else {
-    *--end = static_cast<char>('0' + v);
-  }
-  return end;
-}
-
-// EmitSmall's rare cases: an integral value asked for many decimals, or a very wide field.
-void EmitWide(std::string& out, bool negative, std::uint64_t integer, std::uint32_t fraction,
-              std::size_t decimals, std::size_t width) {
-  char integer_text[24];
-  const auto integer_end = std::to_chars(integer_text, integer_text + sizeof integer_text, integer).ptr;
-  const auto fraction_text = decimals > 0 ? std::to_string(fraction) : std::string();
-  Emit(out, negative, std::string_view(integer_text, static_cast<std::size_t>(integer_end - integer_text)),
-       fraction_text, decimals, width);
-}
-
-// Formats the whole field, padding included, right to left in a buffer of its
-// own and appends it at once: the path of every measurement value.
-void EmitSmall(std::string& out, bool negative, std::uint64_t integer, std::uint32_t fraction,
-               std::size_t decimals, std::size_t width) {
-  constexpr std::size_t kMaxWidth = 48;
-  if (decimals > kFastMaxDecimals || width > kMaxWidth) {
-    EmitWide(out, negative, integer, fraction, decimals, width);
-    return;
-  }
-  // Room for the widest field and for the eight-byte stores of the padding.
-  char text[kMaxWidth + 8];
-  char* const end = text + sizeof text;
-  char* p = end;
-  if (decimals > 0) {
-    p = WriteDigitsBefore(p, fraction, decimals);
-    *--p = '.';
-  }
-  p = WriteIntegerBefore(p, integer);
-  if (negative) *--p = '-';
-  const auto length = static_cast<std::size_t>(end - p);
-  if (length < width) {
-    const char* const start = end - width;
-    for (char* q = p; q > start; q -= 8) std::memcpy(q - 8, "        ", 8);
-    p = end - width;
-  }
-  out.append(p, static_cast<std::size_t>(end - p));
-}
-
-// An integer of 65 bits or more: there is no fraction to round.
-void EmitHugeInteger(std::string& out, bool negative, Decomposed v, std::size_t decimals,
-                     std::size_t width) {
-  BigUnsigned integer(Uint128{0, v.m});
+// A whole number: there is no fraction to round.
+void EmitInteger(std::string& out, bool negative, Decomposed v, std::size_t decimals, std::size_t width) {
+  BigUnsigned integer(v.m);
   integer.ShiftLeft(static_cast<std::size_t>(v.e));
   Emit(out, negative, integer.TakeDecimal(), {}, decimals, width);
 }
 
-// A fraction fm * 2^-s rounded to more decimals than 128 bits can carry.
-void EmitLongFraction(std::string& out, bool negative, std::uint64_t integer, std::uint64_t fm, int s,
-                      std::size_t decimals, std::size_t width) {
-  BigUnsigned n(Multiply(fm, (std::uint64_t{1} << 52) + 1));
+// An integer part and a fraction fm * 2^-s, rounded at `decimals`.
+void EmitFraction(std::string& out, bool negative, std::uint64_t integer, std::uint64_t fm, int s,
+                  std::size_t decimals, std::size_t width) {
+  BigUnsigned n(fm);
+  n.ShiftLeft(52);
+  n.Add(fm);
   n.MulPow5(static_cast<int>(decimals));
   const std::size_t k = static_cast<std::size_t>(s) + 52;
   if (decimals >= k) {
@@ -314,7 +209,7 @@ bool EmitNonFinite(std::string& out, std::uint64_t bits, bool negative, std::siz
 
 }  // namespace
 
-void AppendFixedExact(std::string& out, double x, int width, int decimals) {
+void AppendFixed(std::string& out, double x, int width, int decimals) {
   const std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 0;
   const std::size_t d = decimals > 0 ? static_cast<std::size_t>(decimals) : 0;
   const bool negative = x < 0;
@@ -323,63 +218,13 @@ void AppendFixedExact(std::string& out, double x, int width, int decimals) {
   if (EmitNonFinite(out, bits, negative, w)) return;
   const Decomposed v = Decompose(bits);
   if (v.e >= 0) {
-    EmitHugeInteger(out, negative, v, d, w);
+    EmitInteger(out, negative, v, d, w);
     return;
   }
   const int s = -v.e;
   const std::uint64_t integer = s >= 64 ? 0 : v.m >> s;
   const std::uint64_t fm = s >= 64 ? v.m : v.m & ((std::uint64_t{1} << s) - 1);
-  EmitLongFraction(out, negative, integer, fm, s, d, w);
-}
-
-void AppendFixed(std::string& out, double x, int width, int decimals) {
-#ifdef KELVARO_PLAIN_FIXED_FORMAT
-  AppendFixedExact(out, x, width, decimals);
-  return;
-#endif
-  const std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 0;
-  const std::size_t d = decimals > 0 ? static_cast<std::size_t>(decimals) : 0;
-  const bool negative = x < 0;
-  std::uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  if (EmitNonFinite(out, bits, negative, w)) return;
-
-  // Every path but the rare ones below ends in the one EmitSmall call at the
-  // end, which the compiler can then inline.
-  const Decomposed v = Decompose(bits);
-  std::uint64_t integer = 0;
-  std::uint64_t n = 0;  // the rounded fraction digits
-  if (v.e >= 0) {
-    if (v.e > 11) {
-      EmitHugeInteger(out, negative, v, d, w);
-      return;
-    }
-    integer = v.m << v.e;
-  } else {
-    const int s = -v.e;
-    integer = s >= 64 ? 0 : v.m >> s;
-    const std::uint64_t fm = s >= 64 ? v.m : v.m & ((std::uint64_t{1} << s) - 1);
-    if (fm != 0 && d > kFastMaxDecimals) {
-      EmitLongFraction(out, negative, integer, fm, s, d, w);
-      return;
-    }
-    const std::size_t shift = static_cast<std::size_t>(s) + 52 - d;  // k - d, at least 44
-    // The product stays below 2^126: from shift 128 on it cannot reach 1/2, so N is 0.
-    if (fm != 0 && shift < 128) {
-      // fm * (2^52 + 1) < 2^105 times 5^d < 2^21: the high half of the
-      // first product times 5^d stays within 64 bits.
-      const Uint128 raised = Multiply(fm, (std::uint64_t{1} << 52) + 1);
-      Uint128 numerator = Multiply(raised.low, kPow5[d]);
-      numerator.high += raised.high * kPow5[d];
-      numerator = Add(numerator, PowerOfTwo(shift - 1));
-      n = ShiftRightLow(numerator, shift);
-      if (n >= kPow10[d]) {
-        ++integer;
-        n -= kPow10[d];
-      }
-    }
-  }
-  EmitSmall(out, negative, integer, static_cast<std::uint32_t>(n), d, w);
+  EmitFraction(out, negative, integer, fm, s, d, w);
 }
 
 // Why copying is exact. The text stands for a decimal D with k <= d decimals

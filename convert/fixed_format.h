@@ -31,12 +31,6 @@ namespace kelvaro {
 // never produces, are written as "Inf", "-Inf" and "Nan".
 void AppendFixed(std::string& out, double x, int width, int decimals);
 
-// The same by big-integer arithmetic alone, without AppendFixed's 64- and
-// 128-bit fast path: the plain path the tests compare that one with, and what
-// AppendFixed does when KELVARO_PLAIN_FIXED_FORMAT is defined (the
-// benchmark's measure of what the fast path gains).
-void AppendFixedExact(std::string& out, double x, int width, int decimals);
-
 // The most bytes WritePlainDecimal writes.
 inline constexpr std::size_t kMaxPlainDecimalField = 48;
 

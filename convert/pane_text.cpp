@@ -8,6 +8,7 @@
 #include "convert/byte_scan.h"
 #include "convert/io_error.h"
 #include "convert/replace_file.h"
+#include "convert/text_record_file.h"
 
 namespace kelvaro {
 
@@ -94,30 +95,18 @@ PaneText LoadPaneText(const std::string& path) {
 }
 
 std::string ReadSourceLine(const std::string& path, std::size_t number, std::size_t limit) {
-  const UniqueFile file = OpenRegularFile(path);
-  if (!file || number == 0) return {};
-  std::string line;
-  std::size_t current = 1;
-  bool after_cr = false;
-  char chunk[64 * 1024];
-  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) {
-    for (std::size_t i = 0; i < got; ++i) {
-      const char c = chunk[i];
-      if (after_cr && c == '\n') {
-        after_cr = false;
-        continue;
-      }
-      after_cr = c == '\r';
-      if (c == '\r' || c == '\n') {
-        if (current == number) return line;
-        ++current;
-      } else if (current == number) {
-        if (line.size() == limit) return line;
-        line.push_back(c);
-      }
+  if (number == 0 || !OpenRegularFile(path)) return {};
+  TextRecordFile file(path);
+  try {
+    file.OpenForReading();
+    for (std::size_t line = 1; line < number; ++line) {
+      if (file.AtEnd()) return {};
+      file.SkipLine();
     }
+    return file.ReadField(limit);
+  } catch (const IoError&) {
+    return {};
   }
-  return current == number ? line : std::string();
 }
 
 void SavePaneText(std::string_view bytes, const std::string& path) {

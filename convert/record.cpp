@@ -11,18 +11,18 @@ namespace kelvaro {
 // The spaces WriteCopiedTableLine stores as a block, more than any padding.
 constexpr char kSpaces[] = "                ";
 constexpr std::size_t kSpaceBlock = sizeof kSpaces - 1;
-static_assert(kNameWidth <= kSpaceBlock &&
-              std::all_of(kNumberFields.begin(), kNumberFields.end(),
-                          [](const NumberField& field) { return field.table_width <= int{kSpaceBlock}; }));
 
 // A copied table line holds the name's eight characters (four bytes each at
 // most), eight separators, eight fields of 17 bytes at most or their width,
 // and CR LF; a block of spaces may reach past the last field.
 static_assert([] {
   std::size_t most = 4 * kNameWidth + kSpaceBlock + kSpaceBlock + 2;
-  for (const NumberField& field : kNumberFields) most += 1 + std::max<std::size_t>(17, field.table_width);
-  return most;
-}() <= kMaxCopiedTableLine);
+  for (const NumberField& field : kNumberFields) {
+    if (field.table_width > int{kSpaceBlock}) return false;
+    most += 1 + std::max<std::size_t>(17, field.table_width);
+  }
+  return kNameWidth <= kSpaceBlock && most <= kMaxCopiedTableLine;
+}());
 
 namespace {
 
@@ -30,6 +30,13 @@ namespace {
   IoError error(106);
   error.set_line(line_number);
   throw error;
+}
+
+// Moves `pos` past the blank bytes of `line` there; true when one was a space.
+bool SkipBlanks(std::string_view line, std::size_t& pos) {
+  bool space = false;
+  for (; pos < line.size() && IsBlank(line[pos]); ++pos) space = space || line[pos] == ' ';
+  return space;
 }
 
 // A token taken as a number: at most kMaxTokenLength bytes, and a number.
@@ -104,21 +111,14 @@ void AppendTableLine(std::string_view normalized_line, std::size_t line_number, 
   std::array<ScannedNumber, kNumberCount> numbers;
   std::size_t pos = name.size();
   for (std::size_t i = 0; i < kNumberCount; ++i) {
-    bool space = false;
-    for (; pos < normalized_line.size() && IsBlank(normalized_line[pos]); ++pos) {
-      space = space || normalized_line[pos] == ' ';
-    }
+    const bool space = SkipBlanks(normalized_line, pos);
     const std::size_t start = pos;
     while (pos < normalized_line.size() && !IsBlank(normalized_line[pos])) ++pos;
     const std::string_view token = normalized_line.substr(start, pos - start);
     if ((i > 0 && !space) || token.empty() || !TakeNumber(token, numbers[i])) RaiseInvalidInput(line_number);
   }
   // Anything after the eighth number must be apart from it by a space.
-  bool space = false;
-  for (; pos < normalized_line.size() && IsBlank(normalized_line[pos]); ++pos) {
-    space = space || normalized_line[pos] == ' ';
-  }
-  if (pos < normalized_line.size() && !space) RaiseInvalidInput(line_number);
+  if (!SkipBlanks(normalized_line, pos) && pos < normalized_line.size()) RaiseInvalidInput(line_number);
 
   AppendQuotedName(name, format.separator, out);
   for (std::size_t i = 0; i < kNumberCount; ++i) {

@@ -153,14 +153,10 @@ void TextRecordFile::ReadUpToLineEnd(std::string& line, std::size_t limit) {
   }
 }
 
-void TextRecordFile::ReadLine(std::string& line) {
-  RequireReading();
-  ReadUpToLineEnd(line, std::string::npos);
-}
-
 std::string TextRecordFile::ReadLine() {
+  RequireReading();
   std::string line;
-  ReadLine(line);
+  ReadUpToLineEnd(line, std::string::npos);
   return line;
 }
 

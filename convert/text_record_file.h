@@ -44,8 +44,6 @@ class TextRecordFile {
   bool AtEnd();
   // The bytes up to the next CR, LF or 26, which is not consumed.
   std::string ReadLine();
-  // As ReadLine, into `line`, reusing its storage.
-  void ReadLine(std::string& line);
   // As ReadLine, but at most n bytes.
   std::string ReadField(std::size_t n);
   // As ReadLine followed by SkipLine, without copying: the view points into

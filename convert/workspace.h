@@ -1,11 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "convert/line_numbers.h"
 #include "convert/text_encoding.h"
 
 namespace kelvaro {
@@ -16,6 +17,9 @@ inline constexpr std::string_view kTableFile = "00.asc";
 inline constexpr std::string_view kPrefixedFile = "00.asc.bak";
 inline constexpr std::string_view kReversedFile = "00v.asc";
 inline constexpr std::string_view kCsvTableFile = "KelvaroTable.csv";
+
+// 1-based source line numbers, one for each record of a table.
+using LineNumbers = std::vector<std::uint32_t>;
 
 // Where the window's steps keep their work files. The program's own workspace
 // is a folder private to the running program (owner-only rights, under the

@@ -15,7 +15,6 @@
 
 #include "convert/fixed_format.h"
 #include "convert/io_error.h"
-#include "convert/line_numbers.h"
 #include "convert/normalize_step.h"
 #include "convert/number_text.h"
 #include "convert/byte_scan.h"
@@ -245,9 +244,8 @@ TEST(FastPaths, LineBreaksBecomeCrLfAcrossReadChunks) {
   }
 }
 
-// Fields wider than the fixed-point writer's own buffer take its general path;
-// the narrower ones are compared over many millions of values in
-// fixed_format_test.cpp.
+// Fields far wider than the tables' against the reference; the usual widths
+// are compared over many values in fixed_format_test.cpp.
 TEST(FastPaths, WideFixedPointFieldsMatchTheReference) {
   std::mt19937_64 rng(23);
   for (int i = 0; i < 20000; ++i) {
@@ -258,26 +256,6 @@ TEST(FastPaths, WideFixedPointFieldsMatchTheReference) {
     ASSERT_EQ(FormatFixed(signed_x, width, decimals), test::ReferenceFixed(signed_x, width, decimals))
         << signed_x << " width " << width << ", " << decimals << " decimals";
   }
-}
-
-TEST(FastPaths, LineNumbersGiveBackEveryNumberPushed) {
-  std::mt19937_64 rng(19);
-  std::vector<std::uint32_t> plain;
-  LineNumbers runs;
-  std::uint32_t line = 0;
-  for (int i = 0; i < 100000; ++i) {
-    line += rng() % 50 == 0 ? 1 + static_cast<std::uint32_t>(rng() % 5) : 1;  // an empty line now and then
-    if (rng() % 1000 == 0) line = static_cast<std::uint32_t>(rng() % 10);    // numbers need not rise
-    plain.push_back(line);
-    runs.push_back(line);
-  }
-  ASSERT_EQ(runs.size(), plain.size());
-  for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(runs[i], plain[i]) << "at " << i;
-  EXPECT_EQ(static_cast<std::vector<std::uint32_t>>(runs), plain);
-  runs.clear();
-  EXPECT_TRUE(runs.empty());
-  runs.push_back(5);
-  EXPECT_EQ(runs[0], 5u);
 }
 
 TEST(FastPaths, TheWordAtATimeSearchesAreTheByteLoops) {

@@ -42,17 +42,8 @@ std::string Describe(const Case& c) {
                                        << "]\n  expected: [" << expected << "]";
 }
 
-// AppendFixed, and AppendFixedExact, the plain path it stands for, against
-// the reference.
 ::testing::AssertionResult MatchesReference(const Case& c) {
-  const std::string expected = test::ReferenceFixed(c.x, c.width, c.decimals);
-  std::string exact;
-  AppendFixedExact(exact, c.x, c.width, c.decimals);
-  if (exact != expected) {
-    return ::testing::AssertionFailure() << Describe(c) << "\n  exact:    [" << exact << "]\n  expected: ["
-                                         << expected << "]";
-  }
-  return WritesAs(c, expected);
+  return WritesAs(c, test::ReferenceFixed(c.x, c.width, c.decimals));
 }
 
 struct Example {
@@ -171,7 +162,7 @@ TEST_F(FixedFormatRandom, AnyBitPattern) {
 
 // Every significand with binary exponents around the integer/fraction split,
 // the 64-bit integer limit and the range where the fraction's digits vanish.
-TEST_F(FixedFormatRandom, ExponentsAroundTheFastRange) {
+TEST_F(FixedFormatRandom, ExponentsAroundTheIntegerFractionSplit) {
   Run(30000, [&] {
     const auto m = static_cast<double>(rng_() >> 11);
     const int e = static_cast<int>(rng_() % 160) - 140;
