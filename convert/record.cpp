@@ -12,14 +12,15 @@ namespace kelvaro {
 constexpr char kSpaces[] = "                ";
 constexpr std::size_t kSpaceBlock = sizeof kSpaces - 1;
 
-// A copied table line holds the name's eight characters (four bytes each at
+// A copied line holds the name's eight characters (four bytes each at
 // most), eight separators, eight fields of 17 bytes at most or their width,
 // and CR LF; a block of spaces may reach past the last field.
 static_assert([] {
   std::size_t most = 4 * kNameWidth + kSpaceBlock + kSpaceBlock + 2;
   for (const NumberField& field : kNumberFields) {
-    if (field.table_width > int{kSpaceBlock}) return false;
-    most += 1 + std::max<std::size_t>(17, field.table_width);
+    const int width = std::max(field.table_width, field.normalized_width);
+    if (width > int{kSpaceBlock}) return false;
+    most += 1 + std::max<std::size_t>(17, static_cast<std::size_t>(width));
   }
   return kNameWidth <= kSpaceBlock && most <= kMaxCopiedTableLine;
 }());
@@ -76,6 +77,53 @@ void AppendQuotedName(std::string_view name, char separator, std::string& out) {
   out += '"';
 }
 
+// Which table a line is written for.
+enum class Table { kNormalized, kCsv };
+
+// The line of `name` (a name field as it stands) and `numbers` in `table`,
+// every number copied from its text (WritePlainDecimal's rule); nullptr,
+// having written nothing that counts, when a number cannot be copied or the
+// CSV name needs quotes. Writes at most kMaxCopiedTableLine bytes at `out`.
+char* WriteCopiedLine(std::string_view name, std::size_t name_padding,
+                      const std::array<ScannedNumber, kNumberCount>& numbers, Table table,
+                      const TableFormat& format, char* out) {
+#if defined(KELVARO_PLAIN_NUMBER_FIELDS)
+  return nullptr;
+#endif
+  if (table == Table::kCsv) {
+    for (const char c : name) {
+      if (c == format.separator || c == '"') return nullptr;
+    }
+  }
+  // Padding is stored as a whole block of spaces, which later bytes overwrite:
+  // there is room for it, and a store of a fixed size costs less than
+  // counting out each space.
+  std::memcpy(out, name.data(), name.size());
+  out += name.size();
+  std::memcpy(out, kSpaces, kSpaceBlock);
+  out += name_padding;
+  for (std::size_t i = 0; i < kNumberCount; ++i) {
+    const PlainDecimal& number = numbers[i].plain;
+    const int decimals = kNumberFields[i].decimals;
+    if (number.text.empty() || number.decimals > decimals || number.integer_digits + decimals > 15) return nullptr;
+    if (table == Table::kCsv) *out++ = format.separator;
+    const std::size_t length = number.text.size() + (number.decimals == 0 && decimals > 0 ? 1 : 0) +
+                               static_cast<std::size_t>(decimals - number.decimals);
+    const auto width = static_cast<std::size_t>(table == Table::kCsv ? kNumberFields[i].table_width
+                                                                     : kNumberFields[i].normalized_width);
+    if (length < width) {
+      std::memcpy(out, kSpaces, kSpaceBlock);
+      out += width - length;
+    }
+    std::memcpy(out, number.text.data(), number.text.size());
+    if (number.decimals > 0) out[number.text.size() - static_cast<std::size_t>(number.decimals) - 1] = format.decimal_mark;
+    out += number.text.size();
+    if (number.decimals == 0 && decimals > 0) *out++ = format.decimal_mark;
+    for (int k = number.decimals; k < decimals; ++k) *out++ = '0';
+  }
+  return out;
+}
+
 }  // namespace
 
 bool ReadSourceRecord(std::string_view line, std::size_t line_number, SourceRecord& record) {
@@ -99,6 +147,13 @@ bool ReadSourceRecord(std::string_view line, std::size_t line_number, SourceReco
 }
 
 void AppendNormalizedLine(const SourceRecord& record, TextEncoding encoding, std::string& out) {
+  const std::string_view name = record.name.substr(0, PrefixOfCharacters(record.name, kNameWidth, encoding));
+  char line[kMaxCopiedTableLine];
+  if (const char* end = WriteCopiedLine(name, kNameWidth - CountCharacters(name, encoding), record.numbers,
+                                        Table::kNormalized, TableFormat{}, line)) {
+    out.append(line, static_cast<std::size_t>(end - line));
+    return;
+  }
   AppendNameField(record.name, encoding, out);
   for (std::size_t i = 0; i < kNumberCount; ++i) {
     AppendNumber(record.numbers[i], kNumberFields[i].normalized_width, kNumberFields[i].decimals, out);
@@ -120,6 +175,11 @@ void AppendTableLine(std::string_view normalized_line, std::size_t line_number, 
   // Anything after the eighth number must be apart from it by a space.
   if (!SkipBlanks(normalized_line, pos) && pos < normalized_line.size()) RaiseInvalidInput(line_number);
 
+  char line[kMaxCopiedTableLine];
+  if (const char* end = WriteCopiedLine(name, 0, numbers, Table::kCsv, format, line)) {
+    out.append(line, static_cast<std::size_t>(end - line));
+    return;
+  }
   AppendQuotedName(name, format.separator, out);
   for (std::size_t i = 0; i < kNumberCount; ++i) {
     out += format.separator;
@@ -130,51 +190,25 @@ void AppendTableLine(std::string_view normalized_line, std::size_t line_number, 
 }
 
 char* WriteCopiedTableLine(const SourceRecord& record, TextEncoding encoding, const TableFormat& format, char* out) {
-#if defined(KELVARO_PLAIN_TABLE_LINES) || defined(KELVARO_PLAIN_NUMBER_FIELDS)
+#if defined(KELVARO_PLAIN_TABLE_LINES)
   return nullptr;
 #endif
-  // Each number as the normalized table copies it, and so the table after it:
-  // its text, a point when it has none, zeros up to the field's decimals. A
-  // copy that fills its normalized field would join its neighbour there.
-  std::array<std::size_t, kNumberCount> lengths;
-  for (std::size_t i = 0; i < kNumberCount; ++i) {
+  // A number that fills its normalized field would join its neighbour there:
+  // that record takes the two steps, which refuse it.
+  for (std::size_t i = 1; i < kNumberCount; ++i) {
     const PlainDecimal& number = record.numbers[i].plain;
     const int decimals = kNumberFields[i].decimals;
-    if (number.text.empty() || number.decimals > decimals || number.integer_digits + decimals > 15) return nullptr;
-    lengths[i] = number.text.size() + (number.decimals == 0 && decimals > 0 ? 1 : 0) +
-                 static_cast<std::size_t>(decimals - number.decimals);
-    if (i > 0 && lengths[i] >= static_cast<std::size_t>(kNumberFields[i].normalized_width)) return nullptr;
+    const std::size_t length = number.text.size() + (number.decimals == 0 && decimals > 0 ? 1 : 0) +
+                               static_cast<std::size_t>(std::max(decimals - number.decimals, 0));
+    if (length >= static_cast<std::size_t>(kNumberFields[i].normalized_width)) return nullptr;
   }
   const std::string_view name = record.name.substr(0, PrefixOfCharacters(record.name, kNameWidth, encoding));
-  for (const char c : name) {
-    if (c == format.separator || c == '"') return nullptr;
-  }
-
-  // Padding is stored as a whole block of spaces, which later bytes overwrite:
-  // there is room for it, and a store of a fixed size costs less than
-  // counting out each space.
-  std::memcpy(out, name.data(), name.size());
-  out += name.size();
-  std::memcpy(out, kSpaces, kSpaceBlock);
-  out += kNameWidth - CountCharacters(name, encoding);
-  for (std::size_t i = 0; i < kNumberCount; ++i) {
-    const PlainDecimal& number = record.numbers[i].plain;
-    const int decimals = kNumberFields[i].decimals;
-    *out++ = format.separator;
-    const auto width = static_cast<std::size_t>(kNumberFields[i].table_width);
-    if (lengths[i] < width) {
-      std::memcpy(out, kSpaces, kSpaceBlock);
-      out += width - lengths[i];
-    }
-    std::memcpy(out, number.text.data(), number.text.size());
-    if (number.decimals > 0) out[number.text.size() - static_cast<std::size_t>(number.decimals) - 1] = format.decimal_mark;
-    out += number.text.size();
-    if (number.decimals == 0 && decimals > 0) *out++ = format.decimal_mark;
-    for (int k = number.decimals; k < decimals; ++k) *out++ = '0';
-  }
-  *out++ = '\r';
-  *out++ = '\n';
-  return out;
+  char* const end = WriteCopiedLine(name, kNameWidth - CountCharacters(name, encoding), record.numbers,
+                                    Table::kCsv, format, out);
+  if (end == nullptr) return nullptr;
+  end[0] = '\r';
+  end[1] = '\n';
+  return end + 2;
 }
 
 }  // namespace kelvaro
