@@ -83,9 +83,11 @@ enum class Table { kNormalized, kCsv };
 // The line of `name` (a name field as it stands) and `numbers` in `table`,
 // every number copied from its text (WritePlainDecimal's rule); nullptr,
 // having written nothing that counts, when a number cannot be copied or the
-// CSV name needs quotes. Writes at most kMaxCopiedTableLine bytes at `out`.
+// CSV name needs quotes, and with `unnormalized`, when a number would fill
+// its normalized field, where it would join its neighbour. Writes at most
+// kMaxCopiedTableLine bytes at `out`.
 char* WriteCopiedLine(std::string_view name, std::size_t name_padding,
-                      const std::array<ScannedNumber, kNumberCount>& numbers, Table table,
+                      const std::array<ScannedNumber, kNumberCount>& numbers, Table table, bool unnormalized,
                       const TableFormat& format, char* out) {
 #if defined(KELVARO_PLAIN_NUMBER_FIELDS)
   return nullptr;
@@ -109,6 +111,9 @@ char* WriteCopiedLine(std::string_view name, std::size_t name_padding,
     if (table == Table::kCsv) *out++ = format.separator;
     const std::size_t length = number.text.size() + (number.decimals == 0 && decimals > 0 ? 1 : 0) +
                                static_cast<std::size_t>(decimals - number.decimals);
+    if (unnormalized && i > 0 && length >= static_cast<std::size_t>(kNumberFields[i].normalized_width)) {
+      return nullptr;
+    }
     const auto width = static_cast<std::size_t>(table == Table::kCsv ? kNumberFields[i].table_width
                                                                      : kNumberFields[i].normalized_width);
     if (length < width) {
@@ -150,7 +155,7 @@ void AppendNormalizedLine(const SourceRecord& record, TextEncoding encoding, std
   const std::string_view name = record.name.substr(0, PrefixOfCharacters(record.name, kNameWidth, encoding));
   char line[kMaxCopiedTableLine];
   if (const char* end = WriteCopiedLine(name, kNameWidth - CountCharacters(name, encoding), record.numbers,
-                                        Table::kNormalized, TableFormat{}, line)) {
+                                        Table::kNormalized, false, TableFormat{}, line)) {
     out.append(line, static_cast<std::size_t>(end - line));
     return;
   }
@@ -176,7 +181,7 @@ void AppendTableLine(std::string_view normalized_line, std::size_t line_number, 
   if (!SkipBlanks(normalized_line, pos) && pos < normalized_line.size()) RaiseInvalidInput(line_number);
 
   char line[kMaxCopiedTableLine];
-  if (const char* end = WriteCopiedLine(name, 0, numbers, Table::kCsv, format, line)) {
+  if (const char* end = WriteCopiedLine(name, 0, numbers, Table::kCsv, false, format, line)) {
     out.append(line, static_cast<std::size_t>(end - line));
     return;
   }
@@ -193,18 +198,10 @@ char* WriteCopiedTableLine(const SourceRecord& record, TextEncoding encoding, co
 #if defined(KELVARO_PLAIN_TABLE_LINES)
   return nullptr;
 #endif
-  // A number that fills its normalized field would join its neighbour there:
-  // that record takes the two steps, which refuse it.
-  for (std::size_t i = 1; i < kNumberCount; ++i) {
-    const PlainDecimal& number = record.numbers[i].plain;
-    const int decimals = kNumberFields[i].decimals;
-    const std::size_t length = number.text.size() + (number.decimals == 0 && decimals > 0 ? 1 : 0) +
-                               static_cast<std::size_t>(std::max(decimals - number.decimals, 0));
-    if (length >= static_cast<std::size_t>(kNumberFields[i].normalized_width)) return nullptr;
-  }
+  // A number that fills its normalized field takes the two steps, which refuse it.
   const std::string_view name = record.name.substr(0, PrefixOfCharacters(record.name, kNameWidth, encoding));
   char* const end = WriteCopiedLine(name, kNameWidth - CountCharacters(name, encoding), record.numbers,
-                                    Table::kCsv, format, out);
+                                    Table::kCsv, true, format, out);
   if (end == nullptr) return nullptr;
   end[0] = '\r';
   end[1] = '\n';
