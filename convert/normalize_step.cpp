@@ -1,6 +1,7 @@
 #include "convert/normalize_step.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "convert/clean_up.h"
 #include "convert/number_text.h"
@@ -87,12 +88,17 @@ std::string ReverseWords(std::string_view s) {
 }
 
 void ReverseWords(std::string_view s, std::string& r) {
-  r.clear();
+  // Every byte from the first space on goes to the result: each space with
+  // the word after it. The result is sized once and filled word by word.
+  const std::size_t first_space = s.find(' ');
+  r.resize(first_space == std::string_view::npos ? 0 : s.size() - first_space);
+  char* out = r.data();
   std::size_t word_end = s.size();
   for (std::size_t i = s.size(); i-- > 0;) {
     if (s[i] != ' ') continue;
-    r.append(s.substr(i + 1, word_end - i - 1));
-    r += ' ';
+    std::memcpy(out, s.data() + i + 1, word_end - i - 1);
+    out += word_end - i - 1;
+    *out++ = ' ';
     word_end = i;
   }
 }
