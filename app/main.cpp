@@ -1,10 +1,12 @@
 #include <QApplication>
 
 #include "app/main_window.h"
+#include "app/pane_storage.h"
 #include "app/russian_texts.h"
 #include "convert/signal_clean_up.h"
 
 int main(int argc, char* argv[]) {
+  kelvaro::UseHugePagesForPaneTexts();
   QApplication application(argc, argv);
   kelvaro::InstallRussianTexts(application);
   kelvaro::TfMain fMain;

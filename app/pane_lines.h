@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/pane_text.h"
+
 #include "app/pane_decoding.h"
 
 namespace kelvaro {
@@ -39,7 +41,9 @@ class PaneLines {
   void measure(std::size_t start, std::size_t end);
 
   std::string_view bytes_;
-  std::vector<std::size_t> starts_{0};
+  // Line starts: a line a few dozen bytes long makes this a sixth of the
+  // text, so it takes the pane texts' storage too.
+  std::vector<std::size_t, PaneAllocator<std::size_t>> starts_{0};
   PaneEncoding encoding_ = PaneEncoding::kUtf8;
   std::size_t longest_ = 0;
 };

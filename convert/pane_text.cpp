@@ -30,14 +30,14 @@ UniqueFile OpenRegularFile(const std::string& path) {
 }
 
 // The whole file's bytes as they stand.
-std::string ReadWholeFile(const std::string& path) {
+PaneText ReadWholeFile(const std::string& path) {
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
   if (!error && fs::exists(status) && !fs::is_regular_file(status)) throw FileOpenError(path, true);
   const UniqueFile file = OpenRegularFile(path);
   if (!file) throw FileOpenError(path);
   std::setvbuf(file.get(), nullptr, _IONBF, 0);
-  std::string bytes;
+  PaneText bytes;
   // Straight into the text, as many bytes as the file holds; then on to the
   // end, for a file that grew meanwhile.
   std::error_code size_error;
@@ -53,6 +53,19 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 }  // namespace
+
+namespace {
+
+PaneStorage pane_storage = {[](std::size_t bytes) { return ::operator new(bytes); },
+                            [](void* block, std::size_t) { ::operator delete(block); }};
+
+}  // namespace
+
+void SetPaneStorage(const PaneStorage& storage) { pane_storage = storage; }
+
+void* AllocatePaneStorage(std::size_t bytes) { return pane_storage.allocate(bytes); }
+
+void ReleasePaneStorage(void* block, std::size_t bytes) noexcept { pane_storage.release(block, bytes); }
 
 std::string PathToSystem(std::string_view utf8_path) { return std::string(utf8_path); }
 

@@ -25,8 +25,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Outcome {
-  std::string normalized;  // the left pane after the normalize step
-  std::string csv;         // the right pane after the CSV step
+  PaneText normalized;  // the left pane after the normalize step
+  PaneText csv;         // the right pane after the CSV step
   int error = 0;           // the IoError of either step
   std::size_t error_line = 0;
   bool in_csv_step = false;  // the error came from the CSV step
@@ -162,8 +162,8 @@ void CheckConversion(std::string_view bytes) {
 
   const Outcome window = RunWindowSteps(source, work, TableFormat{});
   std::size_t source_lines = 1;
-  const std::string loaded = WithCrLfLineBreaks(bytes);
-  for (std::size_t at = loaded.find("\r\n"); at != std::string::npos; at = loaded.find("\r\n", at + 2)) ++source_lines;
+  const PaneText loaded = WithCrLfLineBreaks(bytes);
+  for (std::size_t at = loaded.find("\r\n"); at != PaneText::npos; at = loaded.find("\r\n", at + 2)) ++source_lines;
   CheckTables(window, source_lines);
 
   // Buffers of every size up from one byte, so that lines longer than the

@@ -20,6 +20,7 @@
 
 #include "app/file_name_edit.h"
 #include "app/main_window.h"
+#include "app/pane_storage.h"
 #include "app/pane_view.h"
 
 namespace {
@@ -67,6 +68,8 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // As the program does, unless the benchmark measures the panes without it.
+  if (qEnvironmentVariableIsEmpty("KELVARO_PLAIN_PANE_STORAGE")) kelvaro::UseHugePagesForPaneTexts();
   QApplication application(argc, argv);
 
   BenchWindow window;

@@ -35,7 +35,7 @@ QString TextOf(QWidget* control) {
   if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text();
   if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
   if (auto* edit = qobject_cast<FileNameEdit*>(control)) return edit->text();
-  if (auto* pane = qobject_cast<PaneView*>(control)) return QString::fromStdString(pane->paneText());
+  if (auto* pane = qobject_cast<PaneView*>(control)) return QString::fromUtf8(pane->paneText().data(), static_cast<qsizetype>(pane->paneText().size()));
   return QStringLiteral("<unknown control>");
 }
 

@@ -140,7 +140,7 @@ class WindowPaneViewTest : public QObject {
   void keepsBytesAndShowsThemDecoded() {
     PaneView pane;
     const std::string bytes = "\xD2\xEE\xF7\xEA\xE0 1\r\n\xCF\xF3\xED\xEA\xF2 2\r\n";
-    pane.setPaneText(bytes);
+    pane.setPaneText(kelvaro::PaneText(bytes));
     QCOMPARE(pane.paneText(), bytes);
     QCOMPARE(ShownText(pane), QString("Точка 1\nПункт 2\n"));
   }
@@ -195,7 +195,7 @@ class WindowPaneViewTest : public QObject {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
     PaneView pane;
-    pane.setPaneText(bytes.toStdString());
+    pane.setPaneText(kelvaro::PaneText(bytes.toStdString()));
     QStringList shown;
     for (std::size_t i = 0; i < pane.lineCount(); ++i) shown << pane.lineText(i);
     QCOMPARE(shown, lines);
@@ -205,7 +205,7 @@ class WindowPaneViewTest : public QObject {
 
   void indexesManyLines() {
     PaneView pane;
-    pane.setPaneText(Lines(0, 100000));
+    pane.setPaneText(kelvaro::PaneText(Lines(0, 100000)));
     QCOMPARE(pane.lineCount(), std::size_t{100001});
     QCOMPARE(pane.lineText(0), QString("P0 123 45 30 105.234 1.5 90 12 10"));
     QCOMPARE(pane.lineText(73456), QString("P73456 123 45 30 105.234 1.5 90 12 10"));
@@ -218,14 +218,14 @@ class WindowPaneViewTest : public QObject {
   void drawsTheLinesScrolledTo() {
     PaneWindow w;
     PaneView& scrolled = *w.panes[0];
-    scrolled.setPaneText(Lines(0, 100000));
+    scrolled.setPaneText(kelvaro::PaneText(Lines(0, 100000)));
     const QImage top = Drawn(scrolled);
     QTest::keyClick(scrolled.focusProxy(), Qt::Key_End, Qt::ControlModifier);
     const std::size_t first = scrolled.firstVisibleLine();
     QVERIFY(first > 99900 && first < 100000);
 
     PaneView& tail = *w.panes[1];
-    tail.setPaneText(Lines(static_cast<int>(first), 100000));
+    tail.setPaneText(kelvaro::PaneText(Lines(static_cast<int>(first), 100000)));
     QCOMPARE(Drawn(scrolled), Drawn(tail));
     QVERIFY(Drawn(scrolled) != top);
 
@@ -246,7 +246,7 @@ class WindowPaneViewTest : public QObject {
   void pageKeysAndWheelScroll() {
     PaneWindow w;
     PaneView& pane = *w.panes[0];
-    pane.setPaneText(Lines(0, 1000));
+    pane.setPaneText(kelvaro::PaneText(Lines(0, 1000)));
     QWidget* view = pane.focusProxy();
     QTest::keyClick(view, Qt::Key_PageDown);
     const std::size_t page = pane.firstVisibleLine();
@@ -274,7 +274,7 @@ class WindowPaneViewTest : public QObject {
     QCOMPARE(bar.maximum(), 0);
 
     const std::string long_line(300, 'x');
-    pane.setPaneText("short\r\n" + long_line + "\r\nshort");
+    pane.setPaneText(kelvaro::PaneText("short\r\n" + long_line + "\r\nshort"));
     QCOMPARE(pane.lineCount(), std::size_t{3});
     const qreal text_width = 300 * QFontMetricsF(pane.font()).horizontalAdvance(QLatin1Char('x'));
     QVERIFY(bar.maximum() >= text_width - Area(pane).viewport()->width());
@@ -314,7 +314,7 @@ class WindowPaneViewTest : public QObject {
     QFETCH(QString, selected);
     PaneWindow w;
     PaneView& pane = *w.panes[0];
-    pane.setPaneText(kThreeRecords);
+    pane.setPaneText(kelvaro::PaneText(kThreeRecords));
     Press(pane.focusProxy(), keys);
     QCOMPARE(pane.selectedText(), selected);
     if (!selected.isEmpty()) QCOMPARE(Copied(pane), selected);
@@ -324,7 +324,7 @@ class WindowPaneViewTest : public QObject {
   void selectsWithTheMouse() {
     PaneWindow w;
     PaneView& pane = *w.panes[0];
-    pane.setPaneText(kThreeRecords);
+    pane.setPaneText(kelvaro::PaneText(kThreeRecords));
     QWidget* viewport = Area(pane).viewport();
 
     QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, w.at(pane, 0, 3));
@@ -360,7 +360,7 @@ class WindowPaneViewTest : public QObject {
   void draggingPastTheBottomScrolls() {
     PaneWindow w;
     PaneView& pane = *w.panes[0];
-    pane.setPaneText(Lines(0, 1000));
+    pane.setPaneText(kelvaro::PaneText(Lines(0, 1000)));
     QWidget* viewport = Area(pane).viewport();
     QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, w.at(pane, 0, 0));
     for (int i = 0; i < 5; ++i) QTest::mouseMove(viewport, QPoint(20, viewport->height() + 5));
@@ -377,7 +377,7 @@ class WindowPaneViewTest : public QObject {
     QPalette palette = pane.palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight, Qt::lightGray);
     pane.setPalette(palette);
-    pane.setPaneText(kThreeRecords);
+    pane.setPaneText(kelvaro::PaneText(kThreeRecords));
     const QColor highlight = pane.focusProxy()->palette().color(QPalette::Active, QPalette::Highlight);
     auto highlighted_pixels = [&] {
       const QImage image = Drawn(pane).convertToFormat(QImage::Format_RGB32);
@@ -400,9 +400,9 @@ class WindowPaneViewTest : public QObject {
   void newTextStartsAtTheTopUnselected() {
     PaneWindow w;
     PaneView& pane = *w.panes[0];
-    pane.setPaneText(Lines(0, 1000));
+    pane.setPaneText(kelvaro::PaneText(Lines(0, 1000)));
     QTest::keyClick(pane.focusProxy(), Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
-    pane.setPaneText(Lines(0, 500));
+    pane.setPaneText(kelvaro::PaneText(Lines(0, 500)));
     QCOMPARE(pane.firstVisibleLine(), std::size_t{0});
     QCOMPARE(pane.selectedText(), QString());
     QCOMPARE(Area(pane).horizontalScrollBar()->value(), 0);

@@ -159,7 +159,7 @@ class WindowStepsTest : public QObject {
   void normalizeWithoutASourceWorksOnThePane() {
     WindowFixture f;
     auto& w = f.window;
-    w.Memo1->setPaneText(kP1Source + "\r\n");
+    w.Memo1->setPaneText(kelvaro::PaneText(kP1Source + "\r\n"));
 
     w.Button2->click();
 

@@ -38,7 +38,7 @@ std::set<std::string> NamesIn(const std::filesystem::path& folder) {
 }
 
 struct StepsRun {
-  std::string csv;         // the right pane after the CSV step
+  PaneText csv;            // the right pane after the CSV step
   int error_code = 0;      // the IoError that ended the steps, if any
   std::size_t error_line = 0;
   bool normalized = false;  // the normalize step came through

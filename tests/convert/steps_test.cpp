@@ -24,8 +24,8 @@ using test::TempDir;
 using test::WriteFile;
 
 struct Outcome {
-  std::string normalized;   // the left pane after the normalize step
-  std::string csv;          // the right pane after the CSV step
+  PaneText normalized;      // the left pane after the normalize step
+  PaneText csv;             // the right pane after the CSV step
   int error_code = 0;       // the IoError raised, if any
   std::size_t error_line = 0;
   bool buttons_switched = false;
@@ -148,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StepsTest, AFailedRecordLeavesTheRecordsBeforeItInThePanes) {
   // The second record's distance fills its field and joins the number before
   // it, so the CSV step stops there, showing the first line only.
-  std::string normalized;
-  std::string csv;
+  PaneText normalized;
+  PaneText csv;
   WriteFile(dir_ / "st1.asc", kP1Source + "\r\nP2 200 0 5 1234567.891 0 89 59 59\r\n" + kP1Source);
   normalized = LoadPaneText(dir_ / "st1.asc");
   NormalizeTable(work_, normalized);
@@ -188,7 +188,7 @@ TEST_F(StepsTest, TheCsvStepWithoutATableFileWritesNothing) {
 
 TEST_F(StepsTest, AnUnwritableWorkFolderIsReportedAsItself) {
   if (!test::MakeReadOnly(work_dir_.path().string())) GTEST_SKIP() << "cannot make a read-only folder here";
-  PaneText pane = kP1Source + "\r\n";
+  PaneText pane(kP1Source + "\r\n");
   try {
     NormalizeTable(work_, pane);
     FAIL() << "normalizing into a read-only folder succeeded";
@@ -203,7 +203,7 @@ TEST_F(StepsTest, AnUnwritableWorkFolderIsReportedAsItself) {
 // /dev/full, where every write fails with ENOSPC.
 TEST_F(StepsTest, AFullTemporaryFolderIsReportedAsAFullDisk) {
   std::filesystem::create_symlink("/dev/full", work_.PathOf(kTableFile));
-  PaneText pane = kP1Source + "\r\n";
+  PaneText pane(kP1Source + "\r\n");
   try {
     NormalizeTable(work_, pane);
     FAIL() << "normalizing onto a full disk succeeded";
@@ -215,7 +215,7 @@ TEST_F(StepsTest, AFullTemporaryFolderIsReportedAsAFullDisk) {
 #endif
 
 TEST_F(StepsTest, AFailedCsvCreateIsReportedAsItselfAndTheCleanUpStillRuns) {
-  PaneText normalized = kP1Source + "\r\n";
+  PaneText normalized(kP1Source + "\r\n");
   NormalizeTable(work_, normalized);
   std::filesystem::create_directory(work_.PathOf(kCsvTableFile));  // the CSV work file cannot be created
   PaneText csv = "earlier";
