@@ -9,6 +9,10 @@
 #include <system_error>
 #include <vector>
 
+#ifdef _WIN32
+#include <random>
+#endif
+
 #include "fuzz/checks.h"
 
 namespace kelvaro::fuzz {
@@ -19,6 +23,17 @@ namespace {
 
 class Scratch {
  public:
+#ifdef _WIN32
+  // No mkdtemp: a random name, which create_directory tells was new.
+  Scratch() {
+    std::random_device seed;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      path_ = fs::temp_directory_path() / ("kelvaro-fuzz-" + std::to_string(seed()));
+      if (fs::create_directory(path_)) return;
+    }
+    throw fs::filesystem_error("cannot create the scratch folder", path_, std::make_error_code(std::errc::file_exists));
+  }
+#else
   Scratch() {
     std::string pattern = (fs::temp_directory_path() / "kelvaro-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
@@ -27,6 +42,7 @@ class Scratch {
     }
     path_ = pattern;
   }
+#endif
   ~Scratch() {
     std::error_code ignored;
     fs::remove_all(path_, ignored);

@@ -1,20 +1,26 @@
 #include "tests/support/test_files.h"
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
+#ifdef __linux__
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#else
+#include <random>
+#endif
+
 namespace kelvaro::testing {
 
 namespace {
+
+#ifdef __linux__
 
 // Sets or clears the immutable attribute; false when the file system refuses.
 bool SetImmutable(const std::string& path, bool immutable) {
@@ -30,6 +36,8 @@ bool SetImmutable(const std::string& path, bool immutable) {
   return ok;
 }
 
+#endif
+
 void MakeTreeWritable(const std::filesystem::path& root) {
   std::error_code ignored;
   MakeWritable(root.string());
@@ -41,6 +49,7 @@ void MakeTreeWritable(const std::filesystem::path& root) {
 
 }  // namespace
 
+#ifdef __linux__
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "kelvaro-test-XXXXXX").string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -48,6 +57,18 @@ TempDir::TempDir() {
   if (::mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = buffer.data();
 }
+#else
+// Elsewhere (Windows): a random name; create_directory tells whether it was new.
+TempDir::TempDir() {
+  std::random_device seed;
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path_ = base / ("kelvaro-test-" + std::to_string(seed()));
+    if (std::filesystem::create_directory(path_)) return;
+  }
+  throw std::runtime_error("cannot create a test folder in " + base.string());
+}
+#endif
 
 TempDir::~TempDir() {
   MakeTreeWritable(path_);
@@ -69,6 +90,7 @@ std::string ReadFile(const std::string& path) {
   return content.str();
 }
 
+#ifdef __linux__
 bool MakeReadOnly(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return false;
@@ -84,5 +106,11 @@ void MakeWritable(const std::string& path) {
   if (::stat(path.c_str(), &info) != 0) return;
   ::chmod(path.c_str(), S_ISDIR(info.st_mode) ? 0755 : 0644);
 }
+#else
+// Windows keeps no rights a test could take from the user: a read-only folder
+// still takes new files. The tests that need one skip.
+bool MakeReadOnly(const std::string&) { return false; }
+void MakeWritable(const std::string&) {}
+#endif
 
 }  // namespace kelvaro::testing
