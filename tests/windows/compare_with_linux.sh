@@ -73,6 +73,11 @@ same() {
   fi
   failures=$((failures + 1))
   echo "DIFFERS: $1"
+  case "$1" in
+    *": stderr" | *": status")  # text: the lines that differ, Linux's first
+      diff "$2" "$3" | sed -n '/^[<>]/s/^/  /p' | head -20
+      return 0 ;;
+  esac
   for file in "$2" "$3"; do
     if [ -e "$file" ]; then
       printf '  %s (%s bytes): ' "${file#"$work"/}" "$(wc -c <"$file")"
@@ -122,6 +127,8 @@ echo "$names" | while IFS= read -r name; do
   for part in status stdout stderr; do
     if ! cmp -s "$work/results/linux/$case_name/$part" "$work/results/windows/$case_name/$part"; then
       echo "DIFFERS: $case_name: $part"
+      [ "$part" = stdout ] ||
+        diff "$work/results/linux/$case_name/$part" "$work/results/windows/$case_name/$part" | sed -n '/^[<>]/s/^/  /p'
       echo x >>"$work/stdout-failures"
     fi
   done
