@@ -12,7 +12,9 @@
 ; every user (into Program Files). /CurrentUser or /AllUsers with /S install
 ; silently.
 
-Unicode true
+; A 64-bit installer, like the programs it installs: it writes the 64-bit
+; registry view and Program Files, and Wine without its 32-bit part runs it.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !define PRODUCT "Kelvaro"
@@ -30,7 +32,6 @@ SetCompressor /SOLID lzma
 !define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_VALUENAME "InstallLocation"
 !include MultiUser.nsh
 !include MUI2.nsh
-!include x64.nsh
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -60,10 +61,6 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Kelvaro developers, GNU GPL version 3 
 !insertmacro MUI_LANGUAGE "English"
 
 Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_OK|MB_ICONSTOP "Kelvaro: 64-bit Windows is required."
-    Abort
-  ${EndIf}
   !insertmacro MULTIUSER_INIT
 FunctionEnd
 

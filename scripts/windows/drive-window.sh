@@ -82,7 +82,7 @@ click 677 14 0                                # Выход
 for _ in $(seq 60); do kill -0 "$window_program" 2>/dev/null || break; sleep 0.5; done
 ! kill -0 "$window_program" 2>/dev/null || fail "the window did not close with its exit button"
 window_program=""
-wine_run wineserver -w 2>/dev/null || true
+wine_run --wait
 work_folders_after=$(ls "$temporary" | grep -c '^kelvaro-' || true)
 [ "$work_folders_after" -le "$work_folders_before" ] || fail "the program left a work folder in $temporary"
 echo "window under Wine: 724x637, typed a path in Cyrillic, Greek and Chinese, normalized, converted and saved a table identical to the Linux one, closed and left no work folder"

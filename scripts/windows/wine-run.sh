@@ -6,6 +6,8 @@
 # (wineboot, about 20 s), so that no user's ~/.wine is touched. The MinGW
 # runtime DLLs are found where Debian installs them; KELVARO_WINEPATH adds
 # folders, such as a Qt's bin/.
+#   scripts/windows/wine-run.sh PROGRAM [ARGS...]
+#   scripts/windows/wine-run.sh --wait
 set -eu
 . "$(dirname "$0")/qt-cache.sh"
 
@@ -21,4 +23,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   # One boot, even when several tests start at once.
   flock "$WINEPREFIX.lock" sh -c '[ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1'
 fi
+# --wait: waits until every program in the prefix has ended (an uninstaller
+# goes on in a copy of itself after the one started has returned).
+if [ "${1:-}" = --wait ]; then exec wineserver -w; fi
 exec wine "$@"
