@@ -1,6 +1,6 @@
 #!/bin/sh
 # Starts kelvaro.exe under Wine on an Xvfb display and drives it as a user
-# would: types the path of a copy of SOURCE (in a folder with Cyrillic
+# would: pastes the path of a copy of SOURCE (in a folder with Cyrillic
 # letters, a space and characters outside Windows-1251), presses the
 # normalize, convert and save buttons, confirms the message, and closes the
 # window with its exit button. The saved table must equal EXPECTED_TABLE byte
@@ -65,8 +65,11 @@ geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')
 # click X Y: a click at the client point (X, Y), then time to handle it.
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep "${3:-1}"; }
 
+# The path goes in as a paste: xdotool's typing loses letters beyond Latin-1
+# under Wine (ъ, ё, 测), the clipboard keeps them.
 click 100 26                                  # the source path field
-xdotool type --delay 20 "$windows_source"
+printf '%s' "$windows_source" | xclip -selection clipboard -i
+xdotool key ctrl+v
 sleep 1
 click 166 561 2                               # Упорядочить файл 00.asc
 click 540 49 2                                # Копировать для *.asc.csv
@@ -85,4 +88,4 @@ window_program=""
 wine_run --wait
 work_folders_after=$(ls "$temporary" | grep -c '^kelvaro-' || true)
 [ "$work_folders_after" -le "$work_folders_before" ] || fail "the program left a work folder in $temporary"
-echo "window under Wine: 724x637, typed a path in Cyrillic, Greek and Chinese, normalized, converted and saved a table identical to the Linux one, closed and left no work folder"
+echo "window under Wine: 724x637, took a pasted path in Cyrillic, Greek and Chinese, normalized, converted and saved a table identical to the Linux one, closed and left no work folder"
