@@ -17,7 +17,10 @@ strip=x86_64-w64-mingw32-strip
 rm -rf "$dest"
 mkdir -p "$dest/platforms" "$dest/styles" "$dest/translations" "$dest/licenses"
 
-cp "$build/app/kelvaro.exe" "$build/cli/kelvaro-convert.exe" "$dest/"
+# The programs as the build installs them (it knows where it put them).
+cmake --install "$build" --prefix "$dest/.install" >/dev/null
+mv "$dest/.install/bin/kelvaro.exe" "$dest/.install/bin/kelvaro-convert.exe" "$dest/"
+rm -rf "$dest/.install"
 cp "$qt/bin/Qt6Core.dll" "$qt/bin/Qt6Gui.dll" "$qt/bin/Qt6Widgets.dll" "$dest/"
 cp "$qt/plugins/platforms/qwindows.dll" "$dest/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$dest/styles/"

@@ -23,6 +23,13 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   # One boot, even when several tests start at once.
   flock "$WINEPREFIX.lock" sh -c '[ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1'
 fi
+# Wine keeps the Unix QT_ variables from Windows programs (they are meant for
+# the host's Qt) but passes WINEQT_ ones on without the prefix: so QT_QPA_PLATFORM
+# and the like reach the Windows Qt too.
+for variable in $(env | sed -n 's/^\(QT_[A-Za-z0-9_]*\)=.*/\1/p'); do
+  eval "export WINE$variable=\"\$$variable\""
+done
+
 # --wait: waits until every program in the prefix has ended (an uninstaller
 # goes on in a copy of itself after the one started has returned).
 if [ "${1:-}" = --wait ]; then exec wineserver -w; fi
