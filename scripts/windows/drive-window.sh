@@ -1,13 +1,16 @@
 #!/bin/sh
 # Starts kelvaro.exe under Wine on an Xvfb display and drives it as a user
-# would: pastes the path of a copy of SOURCE (in a folder with Cyrillic
-# letters, a space and characters outside Windows-1251), presses the
-# normalize, convert and save buttons, confirms the message, and closes the
-# window with its exit button. The saved table must equal EXPECTED_TABLE byte
-# for byte, the window must be 724 x 637, and the program's work folder must
-# be gone once it has ended.
+# would, twice: pastes the path of a copy of SOURCE, first in a plain folder,
+# then in one with Cyrillic letters, a space and characters outside
+# Windows-1251; presses the normalize, convert and save buttons and confirms
+# the message. Then it closes the window with its exit button. Each saved
+# table must equal EXPECTED_TABLE byte for byte, the window must be 724 x 637,
+# and the program's work folder must be gone once it has ended.
 #   scripts/windows/drive-window.sh KELVARO_EXE SOURCE EXPECTED_TABLE [SCREENSHOT.png]
-# SCREENSHOT, when given, gets the window after the conversion.
+# SCREENSHOT, when given, gets the window after the first conversion.
+# KELVARO_WINDOW_ARGS adds arguments for the program, such as
+# "-platform windows:fontengine=freetype" (Wine's own text drawing leaves the
+# path fields blank; Windows's does not).
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 exe=$1
@@ -35,10 +38,6 @@ fail() {
   exit 1
 }
 
-folder="$work/Съёмка 2026/Ω 测量"
-mkdir -p "$folder"
-cp "$source" "$folder/st1.asc"
-windows_source=$(wine_run winepath -w "$folder/st1.asc" | tr -d '\r')
 temporary=$(wine_run winepath -u "$(wine_run cmd /c echo %TEMP% | tr -d '\r')" | tr -d '\r')
 work_folders_before=$(ls "$temporary" | grep -c '^kelvaro-' || true)
 
@@ -49,7 +48,12 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(cat "$work/display")"
 
-wine_run "$exe" >"$work/window.log" 2>&1 &
+# Wine's desktop process serves the display of the program that started it:
+# earlier programs in the prefix end first, so that ours starts a new one here.
+wine_run --wait
+# Not through the function: $! is then the program itself (wine-run.sh execs it).
+# shellcheck disable=SC2086 # the arguments are words by design
+sh "$root/scripts/windows/wine-run.sh" "$exe" ${KELVARO_WINDOW_ARGS:-} >"$work/window.log" 2>&1 &
 window_program=$!
 title='Kelvaro, v 5.2 -- Обработка файла \*.asc в файл \*.asc.csv'
 window=""
@@ -65,21 +69,30 @@ geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')
 # click X Y: a click at the client point (X, Y), then time to handle it.
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep "${3:-1}"; }
 
-# The path goes in as a paste: xdotool's typing loses letters beyond Latin-1
-# under Wine (ъ, ё, 测), the clipboard keeps them.
-click 100 26                                  # the source path field
-printf '%s' "$windows_source" | xclip -selection clipboard -i
-xdotool key ctrl+v
-sleep 1
-click 166 561 2                               # Упорядочить файл 00.asc
-click 540 49 2                                # Копировать для *.asc.csv
-[ -z "$screenshot" ] || import -window "$window" "$screenshot"
-click 540 561 2                               # Сохранить в *.asc.csv
-xdotool key Return                            # the message that names the saved file
-sleep 1
-
-[ -f "$folder/st1.asc.csv" ] || fail "no table saved as $folder/st1.asc.csv"
-cmp -s "$folder/st1.asc.csv" "$expected" || fail "the saved table differs from $expected"
+# convert_in FOLDER: a copy of the source there, its path pasted into the
+# source field (xdotool's typing loses letters beyond Latin-1 under Wine: ъ,
+# ё, 测; the clipboard keeps them), normalize, convert, save, and the message
+# that names the saved file confirmed; the saved table must be the Linux one.
+convert_in() {
+  mkdir -p "$1"
+  cp "$source" "$1/st1.asc"
+  click 100 26                                # the source path field
+  xdotool key ctrl+a
+  wine_run winepath -w "$1/st1.asc" | tr -d '\r\n' | xclip -selection clipboard -i
+  xdotool key ctrl+v
+  sleep 1
+  click 166 561 2                             # Упорядочить файл 00.asc
+  click 540 49 2                              # Копировать для *.asc.csv
+  [ -z "$screenshot" ] || import -window "$window" "$screenshot"
+  screenshot=""
+  click 540 561 2                             # Сохранить в *.asc.csv
+  xdotool key Return                          # the message
+  sleep 1
+  [ -f "$1/st1.asc.csv" ] || fail "no table saved as $1/st1.asc.csv"
+  cmp -s "$1/st1.asc.csv" "$expected" || fail "the table saved in $1 differs from $expected"
+}
+convert_in "$work/plain"
+convert_in "$work/Съёмка 2026/Ω 测量"
 
 click 677 14 0                                # Выход
 for _ in $(seq 60); do kill -0 "$window_program" 2>/dev/null || break; sleep 0.5; done
@@ -88,4 +101,4 @@ window_program=""
 wine_run --wait
 work_folders_after=$(ls "$temporary" | grep -c '^kelvaro-' || true)
 [ "$work_folders_after" -le "$work_folders_before" ] || fail "the program left a work folder in $temporary"
-echo "window under Wine: 724x637, took a pasted path in Cyrillic, Greek and Chinese, normalized, converted and saved a table identical to the Linux one, closed and left no work folder"
+echo "window under Wine: 724x637; normalized, converted and saved the Linux table from a plain path and from one in Cyrillic, Greek and Chinese; closed, leaving no work folder"
