@@ -39,9 +39,10 @@ mkdir -p "$lists"
   cd "$stage"
   for folder in . $(find . -mindepth 1 -type d | LC_ALL=C sort); do
     win=$(echo "$folder" | sed 's|^\./||; s|^\.$||; s|/|\\|g')
-    echo "SetOutPath \"\$INSTDIR${win:+\\$win}\""
+    # printf, not echo: dash's echo would read "\t" in "\translations" as a tab.
+    printf 'SetOutPath "$INSTDIR%s"\n' "${win:+\\$win}"
     find "$folder" -maxdepth 1 -type f | LC_ALL=C sort | while read -r file; do
-      echo "File \"$stage/${file#./}\""
+      printf 'File "%s"\n' "$stage/${file#./}"
     done
   done
 ) >"$lists/install-files.nsh"
