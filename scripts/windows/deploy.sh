@@ -25,7 +25,8 @@ cp "$qt/bin/Qt6Core.dll" "$qt/bin/Qt6Gui.dll" "$qt/bin/Qt6Widgets.dll" "$dest/"
 cp "$qt/plugins/platforms/qwindows.dll" "$dest/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$dest/styles/"
 cp "$runtime/libgcc_s_seh-1.dll" "$runtime/libstdc++-6.dll" /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$dest/"
-# Qt's own texts (the line edits' menus, standard buttons) in Russian.
+# Qt's own texts (the line edits' menus, standard buttons) in Russian, for
+# the window to load; it does not load them yet.
 cp /usr/share/qt6/translations/qtbase_ru.qm "$dest/translations/"
 find "$dest" \( -name '*.exe' -o -name '*.dll' \) -exec "$strip" --strip-unneeded {} +
 
