@@ -32,6 +32,11 @@ if(UNIX AND NOT APPLE)
   endif()
 endif()
 
+if(UNIX AND NOT APPLE)
+  # The licence, where Debian looks for it (the full text is the system's GPL-3).
+  install(FILES "${KELVARO_PACKAGING_DIR}/copyright" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/kelvaro")
+endif()
+
 if(UNIX)
   # Manual pages carry the version, and Debian wants them compressed. Made
   # while configuring, so that installing needs nothing built but the programs.

@@ -1,7 +1,7 @@
 #include "fuzz/number_oracle.h"
 
 #include <locale.h>
-#include <stdlib.h>  // strtod_l
+#include <stdlib.h>  // strtod_l, _strtod_l
 
 #include <cmath>
 #include <cstdio>
@@ -13,10 +13,18 @@ namespace kelvaro::fuzz {
 
 namespace {
 
-locale_t CLocale() {
-  static const locale_t c = ::newlocale(LC_ALL_MASK, "C", locale_t{});
-  return c;
+// strtod in the C locale, whatever the process's locale.
+#ifdef _WIN32
+double StrtodC(const char* text, char** end) {
+  static const _locale_t c = ::_create_locale(LC_ALL, "C");
+  return ::_strtod_l(text, end, c);
 }
+#else
+double StrtodC(const char* text, char** end) {
+  static const locale_t c = ::newlocale(LC_ALL_MASK, "C", locale_t{});
+  return ::strtod_l(text, end, c);
+}
+#endif
 
 bool SameDouble(double a, double b) { return a == b && std::signbit(a) == std::signbit(b); }
 
@@ -47,7 +55,7 @@ void CheckNumberAgainstStrtod(std::string_view token, bool accepted, double valu
   }
   const std::string text(token);
   char* end = nullptr;
-  const double expected = ::strtod_l(text.c_str(), &end, CLocale());
+  const double expected = StrtodC(text.c_str(), &end);
   const bool whole = end == text.c_str() + text.size();
   const bool is_number = whole && std::isfinite(expected);
   Require(accepted == is_number, "ParseNumber " + std::string(accepted ? "took " : "refused ") + Printable(token) +

@@ -28,6 +28,7 @@ expected_files() {
 usr/bin/kelvaro
 usr/bin/kelvaro-convert
 usr/share/applications/kelvaro.desktop
+usr/share/doc/kelvaro/copyright
 usr/share/icons/hicolor/scalable/apps/kelvaro.svg
 usr/share/man/man1/kelvaro-convert.1.gz
 usr/share/man/man1/kelvaro.1.gz

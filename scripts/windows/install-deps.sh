@@ -1,11 +1,13 @@
 #!/bin/sh
 # Installs the Debian packages the Windows build and its checks need, when any
-# is missing: the MinGW-w64 cross compiler, Wine to run the programs, NSIS for
-# the installer, Xvfb for the window under Wine, and Debian's Qt host tools.
+# is missing: the MinGW-w64 cross compiler, Wine with its fonts, NSIS for
+# the installer, Xvfb, xdotool and xclip to drive the window under Wine
+# (ImageMagick's import for its pictures), Debian's Qt host tools with their
+# CMake files (qt6-base-dev), Qt's translations, and GoogleTest's source.
 set -eu
 
 packages="cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-wine wine64 nsis zip xvfb xauth xdotool dpkg-dev qt6-base-dev-tools googletest"
+wine wine64 fonts-wine nsis zip xvfb xauth xdotool xclip imagemagick dpkg-dev qt6-base-dev qt6-base-dev-tools qt6-translations-l10n googletest"
 
 missing=""
 for package in $packages; do

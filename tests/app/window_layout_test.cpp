@@ -204,7 +204,8 @@ class WindowLayoutTest : public QObject {
 
     edit.browseButton()->click();
     QCOMPARE(calls, 2);
-    QCOMPARE(offered_folder, QString::fromStdString(fixture.dir.path().string()));
+    // Qt's own form of the folder: '/' between names, also on Windows.
+    QCOMPARE(offered_folder, QDir::fromNativeSeparators(QString::fromStdString(fixture.dir.path().string())));
     QCOMPARE(edit.text(), QDir::toNativeSeparators(chosen));  // cancelling keeps the path
   }
 

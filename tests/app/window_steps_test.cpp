@@ -55,14 +55,20 @@ std::string ConvertAndSave(WindowFixture& f, std::string_view name, const std::s
 // Points the system's temporary location elsewhere for one test.
 class TemporaryLocation {
  public:
-  explicit TemporaryLocation(const std::string& folder) : old_(qgetenv("TMPDIR")), had_(qEnvironmentVariableIsSet("TMPDIR")) {
-    qputenv("TMPDIR", QByteArray::fromStdString(folder));
+#ifdef _WIN32
+  static constexpr const char* kVariable = "TMP";  // the first that GetTempPath reads
+#else
+  static constexpr const char* kVariable = "TMPDIR";
+#endif
+  explicit TemporaryLocation(const std::string& folder)
+      : old_(qgetenv(kVariable)), had_(qEnvironmentVariableIsSet(kVariable)) {
+    qputenv(kVariable, QByteArray::fromStdString(folder));
   }
   ~TemporaryLocation() {
     if (had_) {
-      qputenv("TMPDIR", old_);
+      qputenv(kVariable, old_);
     } else {
-      qunsetenv("TMPDIR");
+      qunsetenv(kVariable);
     }
   }
 

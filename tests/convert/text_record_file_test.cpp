@@ -346,8 +346,13 @@ TEST(IoErrorTest, CarriesItsCodeAndText) {
 
 // Qt sets the C locale from the user's environment; a Russian one uses a decimal comma.
 TEST_F(TextRecordFileTest, NumbersIgnoreALocaleWithADecimalComma) {
+#ifdef _WIN32
+  const char* const russian = "Russian_Russia.1251";
+#else
+  const char* const russian = "ru_RU.UTF-8";
+#endif
   const std::string previous = std::setlocale(LC_ALL, nullptr);
-  ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr) << "scripts/install-deps.sh generates this locale";
+  ASSERT_NE(std::setlocale(LC_ALL, russian), nullptr) << "scripts/install-deps.sh generates this locale";
   ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   TextRecordFile& file = Reader("1.5 12,5");
   const double value = file.ReadNumber();
