@@ -14,6 +14,7 @@
 #include "convert/source_lines.h"
 #include "convert/stream_conversion.h"
 #include "convert/text_encoding.h"
+#include "convert/file_path.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -62,7 +63,7 @@ void ConvertSource(const std::string& source, const TableFormat& format, std::FI
   const bool from_stdin = source == kStandardInput;
   const std::string path = PathToSystem(source);
   std::error_code ignored;
-  if (!from_stdin && fs::is_directory(path, ignored)) throw FileOpenError(path);
+  if (!from_stdin && fs::is_directory(FilePath(path), ignored)) throw FileOpenError(path);
   UniqueFile opened(from_stdin ? nullptr : std::fopen(path.c_str(), "rb"));
   if (!from_stdin && !opened) throw FileOpenError(path);
   std::FILE* const in = from_stdin ? stdin : opened.get();
@@ -78,7 +79,7 @@ void ConvertSource(const std::string& source, const TableFormat& format, std::FI
   });
   // A pipe or a device is read only once: it is judged on what was read of it
   // by the time a name needs the judgement.
-  const bool regular = !from_stdin && fs::is_regular_file(path, ignored);
+  const bool regular = !from_stdin && fs::is_regular_file(FilePath(path), ignored);
   Utf8Check read_so_far;
   if (!regular) lines.set_observer([&](std::string_view bytes) { read_so_far.Feed(bytes); });
   const auto encoding = [&] {

@@ -33,7 +33,7 @@ void ReportFailure(const std::string& source, const std::exception& error) {
     if (io->line() > 0) where += ":" + std::to_string(io->line());
     message += " (code " + std::to_string(io->code()) + ")";
   }
-  std::cerr << where << ": " << kelvaro::cli::EscapeControlCharacters(message) << '\n';
+  kelvaro::cli::WriteErrorLine(where + ": " + kelvaro::cli::EscapeControlCharacters(message));
 }
 
 }  // namespace
@@ -43,8 +43,8 @@ int main(int argc, char* argv[]) {
   try {
     options = kelvaro::cli::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const kelvaro::cli::UsageError& error) {
-    std::cerr << "kelvaro-convert: " << error.message << "\n"
-              << "Try 'kelvaro-convert --help' for more information.\n";
+    kelvaro::cli::WriteErrorLine("kelvaro-convert: " + error.message);
+    kelvaro::cli::WriteErrorLine("Try 'kelvaro-convert --help' for more information.");
     return kUsageError;
   }
   if (options.help) {

@@ -8,6 +8,7 @@
 #include "convert/number_text.h"
 #include "convert/record.h"
 #include "convert/text_record_file.h"
+#include "convert/file_path.h"
 
 namespace kelvaro {
 
@@ -35,7 +36,7 @@ CsvOutcome ProduceCsvTable(Workspace& work, PaneText& pane, const std::function<
   TextRecordFile table(work.PathOf(kTableFile));
   TextRecordFile csv(work.PathOf(kCsvTableFile));
   std::error_code error;
-  if (!std::filesystem::is_regular_file(table.path(), error)) return CsvOutcome::kNoTableFile;
+  if (!std::filesystem::is_regular_file(FilePath(table.path()), error)) return CsvOutcome::kNoTableFile;
 
   // The clean-up touches only the files this step opened, so that a failed
   // open or create is reported as itself.

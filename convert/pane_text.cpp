@@ -9,6 +9,7 @@
 #include "convert/io_error.h"
 #include "convert/replace_file.h"
 #include "convert/text_record_file.h"
+#include "convert/file_path.h"
 
 namespace kelvaro {
 
@@ -25,14 +26,14 @@ using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 // never blocks or streams without end.
 UniqueFile OpenRegularFile(const std::string& path) {
   std::error_code ignored;
-  if (!fs::is_regular_file(path, ignored)) return nullptr;
+  if (!fs::is_regular_file(FilePath(path), ignored)) return nullptr;
   return UniqueFile(std::fopen(path.c_str(), "rb"));
 }
 
 // The whole file's bytes as they stand.
 PaneText ReadWholeFile(const std::string& path) {
   std::error_code error;
-  const fs::file_status status = fs::status(path, error);
+  const fs::file_status status = fs::status(FilePath(path), error);
   if (!error && fs::exists(status) && !fs::is_regular_file(status)) throw FileOpenError(path, true);
   const UniqueFile file = OpenRegularFile(path);
   if (!file) throw FileOpenError(path);
@@ -41,7 +42,7 @@ PaneText ReadWholeFile(const std::string& path) {
   // Straight into the text, as many bytes as the file holds; then on to the
   // end, for a file that grew meanwhile.
   std::error_code size_error;
-  const auto size = fs::file_size(path, size_error);
+  const auto size = fs::file_size(FilePath(path), size_error);
   if (!size_error && size > 0) {
     bytes.resize(size);
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));

@@ -7,6 +7,7 @@
 
 #include "convert/io_error.h"
 #include "convert/signal_clean_up.h"
+#include "convert/file_path.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/stat.h>
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 // it replaces; a new file keeps what its folder gives new files.
 void TakeOverAttributes(const std::string& replaced, const std::string& temporary) {
   std::error_code ignored;
-  const fs::file_status status = fs::symlink_status(replaced, ignored);
+  const fs::file_status status = fs::symlink_status(FilePath(replaced), ignored);
   if (status.type() != fs::file_type::regular) return;
 #ifdef KELVARO_POSIX_OWNERS
   struct stat owner {};
@@ -38,14 +39,14 @@ void TakeOverAttributes(const std::string& replaced, const std::string& temporar
   }
 #endif
   const fs::perms rights = status.permissions() & ~(fs::perms::set_uid | fs::perms::set_gid);
-  fs::permissions(temporary, rights, fs::perm_options::replace, ignored);
+  fs::permissions(FilePath(temporary), rights, fs::perm_options::replace, ignored);
 }
 
 }  // namespace
 
 ReplacingFile::ReplacingFile(std::string path) : path_(std::move(path)) {
   std::error_code ignored;
-  const fs::file_status status = fs::symlink_status(path_, ignored);
+  const fs::file_status status = fs::symlink_status(FilePath(path_), ignored);
   const bool read_only = status.type() == fs::file_type::regular &&
                          (status.permissions() & fs::perms::owner_write) == fs::perms::none;
   if (path_.empty() || status.type() == fs::file_type::directory || read_only) throw FileCreateError(path_);
@@ -54,10 +55,10 @@ ReplacingFile::ReplacingFile(std::string path) : path_(std::move(path)) {
   // the file system allows, and repeating it would make a result that fits
   // unsavable. In the result's own folder, so that the rename stays in one
   // file system and never goes through a link to another folder.
-  const fs::path folder = fs::path(path_).parent_path();
+  const fs::path folder = FilePath(path_).parent_path();
   std::random_device seed;
   for (int attempt = 0; attempt < 10 && file_ == nullptr; ++attempt) {
-    temporary_ = (folder / (".kelvaro-" + std::to_string(seed()) + ".tmp")).string();
+    temporary_ = Utf8Of(folder / (".kelvaro-" + std::to_string(seed()) + ".tmp"));
     signal_clean_up::Watch(temporary_);
     file_ = std::fopen(temporary_.c_str(), "wbx");
     if (file_ == nullptr) signal_clean_up::Forget(temporary_);
@@ -90,7 +91,7 @@ void ReplacingFile::Commit() {
   if (std::fclose(file) != 0) RaiseWriteFailure(errno);
   TakeOverAttributes(path_, temporary_);
   std::error_code error;
-  fs::rename(temporary_, path_, error);
+  fs::rename(FilePath(temporary_), FilePath(path_), error);
   if (error) throw FileCreateError(path_);
   signal_clean_up::Forget(temporary_);
   temporary_.clear();

@@ -11,6 +11,7 @@
 #include "convert/fixed_format.h"
 #include "convert/io_error.h"
 #include "convert/number_text.h"
+#include "convert/file_path.h"
 
 namespace kelvaro {
 
@@ -22,7 +23,7 @@ constexpr char kLf = 10;
 
 bool ParentFolderExists(const std::string& path) {
   std::error_code ignored;
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  const std::filesystem::path parent = FilePath(path).parent_path();
   return parent.empty() || std::filesystem::is_directory(parent, ignored);
 }
 
@@ -54,7 +55,7 @@ void TextRecordFile::CloseHandle() noexcept {
 void TextRecordFile::OpenForReading() {
   if (IsOpen()) Close();
   std::error_code error;
-  if (std::filesystem::is_directory(path_, error)) throw IoError(5);
+  if (std::filesystem::is_directory(FilePath(path_), error)) throw IoError(5);
   errno = 0;
   std::FILE* handle = std::fopen(path_.c_str(), "rb");
   if (handle == nullptr) RaiseFromErrno(errno, true);
@@ -70,7 +71,7 @@ void TextRecordFile::OpenForReading() {
 void TextRecordFile::CreateForWriting() {
   if (IsOpen()) Close();
   std::error_code error;
-  if (std::filesystem::is_directory(path_, error)) throw IoError(5);
+  if (std::filesystem::is_directory(FilePath(path_), error)) throw IoError(5);
   errno = 0;
   std::FILE* handle = std::fopen(path_.c_str(), "wb");
   if (handle == nullptr) RaiseFromErrno(errno, true);
@@ -100,7 +101,7 @@ void TextRecordFile::Close() {
 void TextRecordFile::Erase() {
   if (IsOpen()) return;
   std::error_code error;
-  if (std::filesystem::is_directory(path_, error)) throw IoError(5);
+  if (std::filesystem::is_directory(FilePath(path_), error)) throw IoError(5);
   errno = 0;
   if (std::remove(path_.c_str()) != 0) RaiseFromErrno(errno, true);
 }

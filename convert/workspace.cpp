@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "convert/signal_clean_up.h"
+#include "convert/file_path.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <stdlib.h>  // mkdtemp
@@ -25,11 +26,11 @@ constexpr std::string_view kWorkFiles[] = {kTableFile, kPrefixedFile, kReversedF
 fs::path CreatePrivateFolder() {
   const fs::path base = TemporaryFolder();
 #if defined(__unix__) || defined(__APPLE__)
-  std::string pattern = (base / "kelvaro-XXXXXX").string();
+  std::string pattern = Utf8Of(base / "kelvaro-XXXXXX");
   if (::mkdtemp(pattern.data()) == nullptr) {
     throw fs::filesystem_error("cannot create the work folder", base, std::error_code(errno, std::generic_category()));
   }
-  return pattern;  // mkdtemp creates it with rights 0700
+  return FilePath(pattern);  // mkdtemp creates it with rights 0700
 #else
   // The user's own temporary folder, which other users cannot enter.
   std::random_device seed;
@@ -48,13 +49,13 @@ fs::path TemporaryFolder() {
   return fs::temp_directory_path();
 #else
   const char* tmpdir = std::getenv("TMPDIR");
-  return tmpdir != nullptr && *tmpdir != '\0' ? fs::path(tmpdir) : fs::path("/tmp");
+  return tmpdir != nullptr && *tmpdir != '\0' ? FilePath(tmpdir) : fs::path("/tmp");
 #endif
 }
 
 std::unique_ptr<Workspace> Workspace::CreatePrivate() {
   auto work = std::unique_ptr<Workspace>(new Workspace(CreatePrivateFolder(), true));
-  signal_clean_up::Watch(work->folder_.string(), true);
+  signal_clean_up::Watch(Utf8Of(work->folder_), true);
   for (const std::string_view name : kWorkFiles) signal_clean_up::Watch(work->PathOf(name));
   return work;
 }
@@ -68,9 +69,9 @@ Workspace::~Workspace() {
   std::error_code ignored;
   fs::remove_all(folder_, ignored);
   for (const std::string_view name : kWorkFiles) signal_clean_up::Forget(PathOf(name));
-  signal_clean_up::Forget(folder_.string());
+  signal_clean_up::Forget(Utf8Of(folder_));
 }
 
-std::string Workspace::PathOf(std::string_view work_file) const { return (folder_ / work_file).string(); }
+std::string Workspace::PathOf(std::string_view work_file) const { return Utf8Of(folder_ / FilePath(work_file)); }
 
 }  // namespace kelvaro
