@@ -18,6 +18,12 @@ function(kelvaro_windows_resources target description)
     PROPERTIES OBJECT_DEPENDS "${KELVARO_RC_ICON};${KELVARO_RC_MANIFEST}")
 endfunction()
 
+# The test programs take the same resources, for the same UTF-8 code page as
+# the programs they test.
+function(kelvaro_windows_test_resources target)
+  kelvaro_windows_resources(${target} "Kelvaro test: ${target}")
+endfunction()
+
 kelvaro_windows_resources(kelvaro-convert "Kelvaro: total station export (*.asc) to table, command line")
 if(KELVARO_BUILD_APP)
   kelvaro_windows_resources(kelvaro "Kelvaro: total station export (*.asc) to table")

@@ -11,6 +11,8 @@
 #if defined(__unix__) || defined(__APPLE__)
 #include <stdlib.h>  // mkdtemp
 #else
+#include <windows.h>
+
 #include <random>
 #endif
 
@@ -36,7 +38,10 @@ fs::path CreatePrivateFolder() {
   std::random_device seed;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const fs::path folder = base / ("kelvaro-" + std::to_string(seed()));
-    if (fs::create_directory(folder)) return folder;
+    std::error_code error;
+    if (fs::create_directory(folder, error)) return folder;
+    // The error names the temporary folder, where the fault lies.
+    if (error) throw fs::filesystem_error("cannot create the work folder", base, error);
   }
   throw fs::filesystem_error("cannot create the work folder", base, std::make_error_code(std::errc::file_exists));
 #endif
@@ -46,7 +51,14 @@ fs::path CreatePrivateFolder() {
 
 fs::path TemporaryFolder() {
 #ifdef _WIN32
-  return fs::temp_directory_path();
+  // As the system names it (TMP, TEMP, ...), also when it does not exist:
+  // creating the work folder then names it in its error.
+  wchar_t folder[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH) return fs::temp_directory_path();
+  fs::path path(std::wstring(folder, length));
+  if (!path.has_filename() && path != path.root_path()) path = path.parent_path();  // no closing separator
+  return path;
 #else
   const char* tmpdir = std::getenv("TMPDIR");
   return tmpdir != nullptr && *tmpdir != '\0' ? FilePath(tmpdir) : fs::path("/tmp");

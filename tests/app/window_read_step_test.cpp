@@ -2,7 +2,9 @@
 // result path.
 #include <QPushButton>
 #include <QtTest>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 
@@ -47,8 +49,10 @@ class WindowReadStepTest : public QObject {
     QTest::addColumn<QString>("kind");
     QTest::newRow("missing file") << "missing";
     QTest::newRow("folder") << "folder";
+#ifndef _WIN32
     QTest::newRow("pipe") << "pipe";
     QTest::newRow("device") << "device";
+#endif
   }
 
   void unopenableSourceIsReported() {
@@ -56,7 +60,9 @@ class WindowReadStepTest : public QObject {
     WindowFixture f;
     std::string source = f.path("st1.asc");
     if (kind == "folder") std::filesystem::create_directory(source);
+#ifndef _WIN32
     if (kind == "pipe") QCOMPARE(::mkfifo(source.c_str(), 0600), 0);
+#endif
     if (kind == "device") source = "/dev/zero";
     f.window.FileNameEdit1->setText(Q(source));
     f.window.FileNameEdit2->setText("previous.asc.csv");

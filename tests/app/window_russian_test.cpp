@@ -117,7 +117,10 @@ class WindowRussianTest : public QObject {
     QVERIFY2(buttons.contains("&Открыть") && buttons.contains("Отмена"), qPrintable(buttons.join('|')));
     QCOMPARE(filter, QString("Все файлы (*)"));
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join('|')));
+#ifndef _WIN32
+    // On Windows the system names its own file types.
     QCOMPARE(folder_type, QString("Папка"));
+#endif
   }
 
   void contextMenusAreRussian() {
@@ -150,7 +153,12 @@ class WindowRussianTest : public QObject {
     TempDir beside;
     const QString with_copy = QString::fromStdString(beside / "translations");
     std::filesystem::create_directory(with_copy.toStdString());
-    QVERIFY(QFile::copy(kQtTranslations + "/qtbase_ru.qm", with_copy + "/qtbase_ru.qm"));
+    // Qt's own folder, or on Windows, where Qt comes without translations, the
+    // copy beside the test program.
+    const QString found = QFile::exists(kQtTranslations + "/qtbase_ru.qm")
+                              ? kQtTranslations
+                              : QCoreApplication::applicationDirPath() + "/translations";
+    QVERIFY(QFile::copy(found + "/qtbase_ru.qm", with_copy + "/qtbase_ru.qm"));
     const QString without = QString::fromStdString(beside.path().string());
 
     QVERIFY(InstallRussianTexts(*qApp, {with_copy, without}));

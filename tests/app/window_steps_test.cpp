@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QDir>
 #include <QtTest>
 #include <filesystem>
 
@@ -335,11 +336,16 @@ class WindowStepsTest : public QObject {
     QVERIFY(w->Button1->isEnabled());
     w->Button2->click();  // the source path is empty, so the read only asks for it
 
+#ifdef _WIN32
+    const QString variables = "её задают переменные среды TMP и TEMP";
+#else
+    const QString variables = "её задаёт переменная среды TMPDIR";
+#endif
     QCOMPARE(w->texts(MessageKind::kCritical),
-             std::vector<QString>{"Ошибка: не удалось создать папку для рабочих файлов " + where.replace("%1", Q(location)) +
-                                  ": " + reason +
-                                  ". Временная папка должна существовать и быть доступна для записи; её задаёт "
-                                  "переменная среды TMPDIR. Исправьте это и запустите программу снова."});
+             std::vector<QString>{"Ошибка: не удалось создать папку для рабочих файлов " +
+                                  where.replace("%1", QDir::toNativeSeparators(Q(location))) + ": " + reason +
+                                  ". Временная папка должна существовать и быть доступна для записи; " + variables +
+                                  ". Исправьте это и запустите программу снова."});
   }
 };
 

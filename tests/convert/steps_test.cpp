@@ -262,9 +262,11 @@ TEST(SaveTest, ReplacesTheResultWholeOrLeavesItAsItWas) {
 TEST(SaveTest, ALinkAsTheResultIsReplacedAndWhatItPointsAtIsLeftAlone) {
   TempDir dir;
   WriteFile(dir / "other.txt", "someone else's file");
-  std::filesystem::create_symlink(dir / "other.txt", dir / "job.asc.csv");
   WriteFile(dir / "b.asc", "the source");
-  std::filesystem::create_symlink("b.asc", dir / "b.asc.csv");
+  std::error_code error;
+  std::filesystem::create_symlink(dir / "other.txt", dir / "job.asc.csv", error);
+  if (!error) std::filesystem::create_symlink("b.asc", dir / "b.asc.csv", error);
+  if (error) GTEST_SKIP() << "this system makes no symbolic links for this user";
   SavePaneText("table\r\n", dir / "job.asc.csv");
   SavePaneText("table\r\n", dir / "b.asc.csv");
   EXPECT_EQ(ReadFile(dir / "other.txt"), "someone else's file");

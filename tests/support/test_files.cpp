@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "convert/file_path.h"
+
 #ifdef __linux__
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -63,6 +65,8 @@ TempDir::TempDir() {
   if (path_.empty()) throw std::runtime_error("cannot create a test folder");
 }
 
+std::string TempDir::operator/(std::string_view name) const { return Utf8Of(path_ / FilePath(name)); }
+
 TempDir::~TempDir() {
   MakeTreeWritable(path_);
   std::error_code ignored;
@@ -70,13 +74,13 @@ TempDir::~TempDir() {
 }
 
 void WriteFile(const std::string& path, std::string_view bytes) {
-  std::ofstream out(fs::path(path), std::ios::binary | std::ios::trunc);
+  std::ofstream out(FilePath(path), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(fs::path(path), std::ios::binary);
+  std::ifstream in(FilePath(path), std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   std::ostringstream content;
   content << in.rdbuf();
@@ -88,19 +92,24 @@ std::vector<std::string> ListFolder(const fs::path& folder) {
   std::error_code error;
   for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator();
        it.increment(error)) {
-    names.push_back(it->path().filename().string());
+    names.push_back(Utf8Of(it->path().filename()));
   }
   std::sort(names.begin(), names.end());
   return names;
 }
 
 bool MakeReadOnly(const std::string& path) {
+#ifdef _WIN32
+  // Windows keeps no read-only folders, and a test's folder must stay removable.
+  (void)path;
+  return false;
+#endif
   std::error_code error;
-  const bool folder = fs::is_directory(path, error);
+  const bool folder = fs::is_directory(FilePath(path), error);
   const fs::perms read_only = folder ? fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec
                                      : fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
-  fs::permissions(path, read_only, fs::perm_options::replace, error);
+  fs::permissions(FilePath(path), read_only, fs::perm_options::replace, error);
   if (error) return false;
   return !IsRoot() || SetImmutable(path, true);
 }
@@ -108,8 +117,8 @@ bool MakeReadOnly(const std::string& path) {
 void MakeWritable(const std::string& path) {
   if (IsRoot()) SetImmutable(path, false);
   std::error_code error;
-  const bool folder = fs::is_directory(path, error);
-  fs::permissions(path, folder ? fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+  const bool folder = fs::is_directory(FilePath(path), error);
+  fs::permissions(FilePath(path), folder ? fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                      fs::perms::others_read | fs::perms::others_exec
                                : fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                      fs::perms::others_read,

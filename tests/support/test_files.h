@@ -16,7 +16,8 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  std::string operator/(std::string_view name) const { return (path_ / name).string(); }
+  // The path of `name` in the folder, as UTF-8 text.
+  std::string operator/(std::string_view name) const;
 
  private:
   std::filesystem::path path_;
@@ -30,7 +31,8 @@ std::vector<std::string> ListFolder(const std::filesystem::path& folder);
 
 // Makes a file or folder unwritable, for root as well on Linux (through the
 // immutable attribute, since root ignores permission bits). Returns false
-// where the file system cannot do that; the caller then skips its test.
+// where the file system cannot do that, and on Windows, which keeps no
+// read-only folders; the caller then skips its test.
 bool MakeReadOnly(const std::string& path);
 // Undoes MakeReadOnly, so that the folder can be cleaned up.
 void MakeWritable(const std::string& path);
