@@ -112,9 +112,12 @@ time_alternating() {
 
 commands=("cat=cat $export" "convert=$convert $export" "awk=mawk -f $root/bench/convert.awk $export")
 if [ -n "${BEFORE:-}" ]; then
-  mkdir -p "$work/before"
-  git -C "$root" archive "$BEFORE" | tar -x -C "$work/before"
-  before=$(build_converter "$(dirname "$build")/build-bench-$BEFORE" "$work/before")
+  before_tree=$(dirname "$build")/build-bench-$BEFORE-source
+  if [ ! -d "$before_tree" ]; then
+    mkdir -p "$before_tree"
+    git -C "$root" archive "$BEFORE" | tar -x -C "$before_tree"
+  fi
+  before=$(build_converter "$(dirname "$build")/build-bench-$BEFORE" "$before_tree")
   same_table "$before" "$export" "$work/awk.csv"
   commands+=("before=$before $export")
 fi

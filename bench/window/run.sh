@@ -21,9 +21,9 @@ records=${1:-1000000}
 rounds=${ROUNDS:-3}
 before=${KELVARO_WINDOW_BENCH_BEFORE:-}
 
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  generator=()
-  command -v ninja >/dev/null && generator=(-G Ninja)
   cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 cmake --build "$build" -j2 --target kelvaro-window-bench kelvaro-convert generate-export >/dev/null
@@ -87,3 +87,33 @@ if [ -n "$before" ]; then
   echo "  window / awk:  $(ratio "$before_median" "$awk_median")"
   echo "  peak memory $(mb "$before_peak"), $(ratio "$((before_peak * 1024))" "$bytes") times the file"
 fi
+
+# The window's fast paths against their plain paths, in rounds of their own:
+# pane texts on huge pages (the benchmark program leaves them to operator new
+# when KELVARO_PLAIN_PANE_STORAGE is set), and the word-at-a-time search of
+# byte_scan.h (a build with KELVARO_PLAIN_BYTE_SCAN).
+plain_scan_build=$build-KELVARO_PLAIN_BYTE_SCAN
+if [ ! -f "$plain_scan_build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$plain_scan_build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS=-DKELVARO_PLAIN_BYTE_SCAN >/dev/null
+fi
+cmake --build "$plain_scan_build" -j2 --target kelvaro-window-bench >/dev/null
+plain_scan=$plain_scan_build/bench/window/kelvaro-window-bench
+with=() without_storage=() without_scan=()
+for ((round = 1; round <= rounds; round++)); do
+  read -r time _ _ < <(click "$window")
+  with+=("$time")
+  read -r time _ _ < <(KELVARO_PLAIN_PANE_STORAGE=1 click "$window")
+  without_storage+=("$time")
+  read -r time _ _ < <(click "$plain_scan")
+  without_scan+=("$time")
+done
+gain() { awk "BEGIN { printf \"%.0f%%\", 100 * ($2 - $1) / $2 }"; }
+with_median=$(median "${with[@]}")
+echo "fast paths of the window, each against its plain path (Button3 click, medians of $rounds alternating rounds)"
+printf '  %-44s %9s %9s %6s\n' "" "with" "without" "gain"
+printf '  %-44s %7.3f s %7.3f s %6s\n' \
+  "pane texts on huge pages (app/pane_storage)" "$with_median" "$(median "${without_storage[@]}")" \
+  "$(gain "$with_median" "$(median "${without_storage[@]}")")" \
+  "word-at-a-time search (byte_scan.h)" "$with_median" "$(median "${without_scan[@]}")" \
+  "$(gain "$with_median" "$(median "${without_scan[@]}")")"
