@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "convert/clean_up.h"
+#include "convert/long_line.h"
 #include "convert/number_text.h"
 #include "convert/record.h"
 #include "convert/text_record_file.h"
@@ -27,10 +28,24 @@ void WriteText(TextRecordFile& file, std::string_view text) {
   file.Close();
 }
 
-// Pass 1: every line, with a space before it, so that ReverseWords keeps its first word.
+// Pass 1: every line, with a space before it, so that ReverseWords keeps its
+// first word. A line longer than the read buffer (a source whose line breaks
+// were lost, a megabyte of blanks) goes on as its LongLineReduction, which
+// reads as the same record, so that no pass holds more than a buffer of it.
 void PrefixLines(TextRecordFile& in, TextRecordFile& out) {
+  LongLineReduction long_line;
   while (!in.AtEnd()) {
-    const std::string_view line = in.ReadRecordLine();
+    bool ends = true;
+    std::string_view line = in.ReadLinePiece(ends);
+    if (!ends) {
+      long_line.Clear();
+      long_line.Add(line);
+      while (!ends) {
+        line = in.ReadLinePiece(ends);
+        long_line.Add(line);
+      }
+      line = long_line.Finish();
+    }
     out.WriteChar(' ');
     out.WriteRecordLine(line);
   }

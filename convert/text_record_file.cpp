@@ -183,6 +183,13 @@ void TextRecordFile::SkipLine() {
 }
 
 std::string_view TextRecordFile::ReadRecordLine() {
+  bool ends = true;
+  return ReadLine(true, ends);
+}
+
+std::string_view TextRecordFile::ReadLinePiece(bool& line_ends) { return ReadLine(false, line_ends); }
+
+std::string_view TextRecordFile::ReadLine(bool whole, bool& line_ends) {
   RequireReading();
   std::size_t length = 0;  // bytes after in_pos_ known to hold no line stop
   for (;;) {
@@ -191,8 +198,15 @@ std::string_view TextRecordFile::ReadRecordLine() {
     const std::size_t stop = in_pos_ + length;
     // A CR needs the byte after it, which may still be in the file.
     if (stop < in_len_ && (in_[stop] != kCr || stop + 1 < in_len_)) break;
+    if (!whole && in_pos_ == 0 && in_len_ == in_capacity_) {
+      // The buffer is full of the line: a piece of it, the rest to come.
+      line_ends = false;
+      in_pos_ = length;
+      return std::string_view(in_.get(), length);
+    }
     if (!FillMore()) break;  // moves the line to the buffer's start
   }
+  line_ends = true;
   const std::string_view line(in_.get() + in_pos_, length);
   in_pos_ += length;
   if (in_pos_ < in_len_ && in_[in_pos_] != kEndOfInput) {

@@ -49,6 +49,10 @@ class TextRecordFile {
   // As ReadLine followed by SkipLine, without copying: the view points into
   // the file's buffer and stays valid until the next reading operation.
   std::string_view ReadRecordLine();
+  // As ReadRecordLine, but never more than the buffer holds: a longer line
+  // comes in pieces, each followed by the next call, and `line_ends` tells
+  // whether the piece ends the line. Memory stays the same whatever the line.
+  std::string_view ReadLinePiece(bool& line_ends);
   // Consumes up to and including the next LF, CR or CR LF; stops before a 26.
   void SkipLine();
   // Skips all blank bytes, line ends included, and converts the next token.
@@ -90,6 +94,8 @@ class TextRecordFile {
   // Reads more bytes after the unread ones, which move to the buffer's start
   // (the buffer grows when they fill it); false at the end of the file.
   bool FillMore();
+  // ReadRecordLine, or with `whole` false, ReadLinePiece.
+  std::string_view ReadLine(bool whole, bool& line_ends);
   // Reads bytes up to the next line end into `line`, at most `limit` of them.
   void ReadUpToLineEnd(std::string& line, std::size_t limit);
   // Between writes fewer than kBufferSize bytes are pending, so that a write

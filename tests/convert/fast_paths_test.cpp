@@ -64,7 +64,7 @@ std::string ReferenceCrLf(std::string_view bytes) {
   return out;
 }
 
-TEST(FastPaths, ReadRecordLineIsReadLineThenSkipLine) {
+TEST(FastPaths, ReadRecordLineAndItsPiecesAreReadLineThenSkipLine) {
   TempDir dir;
   std::mt19937_64 rng(7);
   // Sizes around the read buffer, and one line longer than it.
@@ -79,15 +79,25 @@ TEST(FastPaths, ReadRecordLineIsReadLineThenSkipLine) {
       WriteFile(dir / "in.txt", text);
       TextRecordFile plain(dir / "in.txt");
       TextRecordFile fast(dir / "in.txt");
+      TextRecordFile pieces(dir / "in.txt");  // a line at most a buffer at a time
       plain.OpenForReading();
       fast.OpenForReading();
+      pieces.OpenForReading();
       for (std::size_t line = 0; !plain.AtEnd(); ++line) {
         ASSERT_FALSE(fast.AtEnd()) << "size " << size << ", line " << line;
         const std::string expected = plain.ReadLine();
         plain.SkipLine();
         ASSERT_EQ(fast.ReadRecordLine(), expected) << "size " << size << ", line " << line;
+        std::string joined;
+        for (bool ends = false; !ends;) {
+          const std::string_view piece = pieces.ReadLinePiece(ends);
+          ASSERT_LE(piece.size(), kBuffer);
+          joined += piece;
+        }
+        ASSERT_EQ(joined, expected) << "size " << size << ", line " << line;
       }
       EXPECT_TRUE(fast.AtEnd());
+      EXPECT_TRUE(pieces.AtEnd());
       EXPECT_EQ(fast.ReadRecordLine(), "");
     }
   }
