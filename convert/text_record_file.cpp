@@ -184,12 +184,12 @@ void TextRecordFile::SkipLine() {
 
 std::string_view TextRecordFile::ReadRecordLine() {
   bool ends = true;
-  return ReadLine(true, ends);
+  return ReadLineView(true, ends);
 }
 
-std::string_view TextRecordFile::ReadLinePiece(bool& line_ends) { return ReadLine(false, line_ends); }
+std::string_view TextRecordFile::ReadLinePiece(bool& line_ends) { return ReadLineView(false, line_ends); }
 
-std::string_view TextRecordFile::ReadLine(bool whole, bool& line_ends) {
+std::string_view TextRecordFile::ReadLineView(bool whole, bool& line_ends) {
   RequireReading();
   std::size_t length = 0;  // bytes after in_pos_ known to hold no line stop
   for (;;) {

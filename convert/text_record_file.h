@@ -95,7 +95,7 @@ class TextRecordFile {
   // (the buffer grows when they fill it); false at the end of the file.
   bool FillMore();
   // ReadRecordLine, or with `whole` false, ReadLinePiece.
-  std::string_view ReadLine(bool whole, bool& line_ends);
+  std::string_view ReadLineView(bool whole, bool& line_ends);
   // Reads bytes up to the next line end into `line`, at most `limit` of them.
   void ReadUpToLineEnd(std::string& line, std::size_t limit);
   // Between writes fewer than kBufferSize bytes are pending, so that a write
