@@ -9,19 +9,10 @@ packages="$packages qt6-translations-l10n"
 # for the package's dependencies, groff for the manual pages.
 packages="$packages desktop-file-utils appstream dpkg-dev groff-base"
 
-missing=""
-for package in $packages; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing="$missing $package"
-done
+# shellcheck disable=SC2086 # the names are words by design
+sh "$(dirname "$0")/apt-install.sh" $packages
+
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-
-if [ -n "$missing" ]; then
-  echo "Installing:$missing"
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
-fi
-
 # The tests check that numbers do not follow a locale whose decimal mark is a comma.
 if ! locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
   $sudo localedef -i ru_RU -f UTF-8 ru_RU.UTF-8

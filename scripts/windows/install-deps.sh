@@ -9,15 +9,5 @@ set -eu
 packages="cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
 wine wine64 fonts-wine nsis zip xvfb xauth xdotool xclip imagemagick dpkg-dev qt6-base-dev qt6-base-dev-tools qt6-translations-l10n googletest"
 
-missing=""
-for package in $packages; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing="$missing $package"
-done
-if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-
-if [ -n "$missing" ]; then
-  echo "Installing:$missing"
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
-fi
+# shellcheck disable=SC2086 # the names are words by design
+sh "$(dirname "$0")/../apt-install.sh" $packages
