@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds Kelvaro and runs every test through CTest, then again under the sanitizers.
+# Builds Kelvaro and runs every test through CTest, then again under the
+# sanitizers, then the Windows build's checks under Wine.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 sh "$root/scripts/build.sh" "$root/build"
@@ -10,3 +11,8 @@ ctest --test-dir "$root/build" --output-on-failure --parallel "$(nproc 2>/dev/nu
 sh "$root/scripts/build.sh" "$root/build-sanitize" -DKELVARO_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$(nproc 2>/dev/null || echo 2)"
+
+# The Windows build: cross-built with MinGW-w64 and tested under Wine; the
+# window's part only where the Qt for Windows is cached (one line says so
+# otherwise).
+sh "$root/scripts/windows/test.sh"
