@@ -86,13 +86,13 @@ enum class Table { kNormalized, kCsv };
 // CSV name needs quotes, and with `unnormalized`, when a number would fill
 // its normalized field, where it would join its neighbour. Writes at most
 // kMaxCopiedTableLine bytes at `out`.
+template <Table table, bool unnormalized>
 char* WriteCopiedLine(std::string_view name, std::size_t name_padding,
-                      const std::array<ScannedNumber, kNumberCount>& numbers, Table table, bool unnormalized,
-                      const TableFormat& format, char* out) {
+                      const std::array<ScannedNumber, kNumberCount>& numbers, const TableFormat& format, char* out) {
 #if defined(KELVARO_PLAIN_NUMBER_FIELDS)
   return nullptr;
 #endif
-  if (table == Table::kCsv) {
+  if constexpr (table == Table::kCsv) {
     for (const char c : name) {
       if (c == format.separator || c == '"') return nullptr;
     }
@@ -108,7 +108,7 @@ char* WriteCopiedLine(std::string_view name, std::size_t name_padding,
     const PlainDecimal& number = numbers[i].plain;
     const int decimals = kNumberFields[i].decimals;
     if (number.text.empty() || number.decimals > decimals || number.integer_digits + decimals > 15) return nullptr;
-    if (table == Table::kCsv) *out++ = format.separator;
+    if constexpr (table == Table::kCsv) *out++ = format.separator;
     const std::size_t length = number.text.size() + (number.decimals == 0 && decimals > 0 ? 1 : 0) +
                                static_cast<std::size_t>(decimals - number.decimals);
     if (unnormalized && i > 0 && length >= static_cast<std::size_t>(kNumberFields[i].normalized_width)) {
@@ -154,8 +154,8 @@ bool ReadSourceRecord(std::string_view line, std::size_t line_number, SourceReco
 void AppendNormalizedLine(const SourceRecord& record, TextEncoding encoding, std::string& out) {
   const std::string_view name = record.name.substr(0, PrefixOfCharacters(record.name, kNameWidth, encoding));
   char line[kMaxCopiedTableLine];
-  if (const char* end = WriteCopiedLine(name, kNameWidth - CountCharacters(name, encoding), record.numbers,
-                                        Table::kNormalized, false, TableFormat{}, line)) {
+  if (const char* end = WriteCopiedLine<Table::kNormalized, false>(name, kNameWidth - CountCharacters(name, encoding),
+                                                                record.numbers, TableFormat{}, line)) {
     out.append(line, static_cast<std::size_t>(end - line));
     return;
   }
@@ -181,7 +181,7 @@ void AppendTableLine(std::string_view normalized_line, std::size_t line_number, 
   if (!SkipBlanks(normalized_line, pos) && pos < normalized_line.size()) RaiseInvalidInput(line_number);
 
   char line[kMaxCopiedTableLine];
-  if (const char* end = WriteCopiedLine(name, 0, numbers, Table::kCsv, false, format, line)) {
+  if (const char* end = WriteCopiedLine<Table::kCsv, false>(name, 0, numbers, format, line)) {
     out.append(line, static_cast<std::size_t>(end - line));
     return;
   }
@@ -200,8 +200,8 @@ char* WriteCopiedTableLine(const SourceRecord& record, TextEncoding encoding, co
 #endif
   // A number that fills its normalized field takes the two steps, which refuse it.
   const std::string_view name = record.name.substr(0, PrefixOfCharacters(record.name, kNameWidth, encoding));
-  char* const end = WriteCopiedLine(name, kNameWidth - CountCharacters(name, encoding), record.numbers,
-                                    Table::kCsv, true, format, out);
+  char* const end = WriteCopiedLine<Table::kCsv, true>(name, kNameWidth - CountCharacters(name, encoding),
+                                                        record.numbers, format, out);
   if (end == nullptr) return nullptr;
   end[0] = '\r';
   end[1] = '\n';
