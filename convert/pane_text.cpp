@@ -22,12 +22,11 @@ struct FileCloser {
 };
 using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
-// Opens a regular file for reading; nothing else, so that a pipe or a device
-// never blocks or streams without end.
-UniqueFile OpenRegularFile(const std::string& path) {
+// Whether `path` names a regular file: nothing else is read, so that a pipe
+// or a device never blocks or streams without end.
+bool IsRegularFile(const std::string& path) {
   std::error_code ignored;
-  if (!fs::is_regular_file(FilePath(path), ignored)) return nullptr;
-  return UniqueFile(std::fopen(path.c_str(), "rb"));
+  return fs::is_regular_file(FilePath(path), ignored);
 }
 
 // The whole file's bytes as they stand.
@@ -35,7 +34,7 @@ PaneText ReadWholeFile(const std::string& path) {
   std::error_code error;
   const fs::file_status status = fs::status(FilePath(path), error);
   if (!error && fs::exists(status) && !fs::is_regular_file(status)) throw FileOpenError(path, true);
-  const UniqueFile file = OpenRegularFile(path);
+  const UniqueFile file(fs::is_regular_file(status) ? std::fopen(path.c_str(), "rb") : nullptr);
   if (!file) throw FileOpenError(path);
   std::setvbuf(file.get(), nullptr, _IONBF, 0);
   PaneText bytes;
@@ -52,10 +51,6 @@ PaneText ReadWholeFile(const std::string& path) {
   if (std::ferror(file.get())) throw FileOpenError(path);
   return bytes;
 }
-
-}  // namespace
-
-namespace {
 
 PaneStorage pane_storage = {[](std::size_t bytes) { return ::operator new(bytes); },
                             [](void* block, std::size_t) { ::operator delete(block); }};
@@ -109,7 +104,7 @@ PaneText LoadPaneText(const std::string& path) {
 }
 
 std::string ReadSourceLine(const std::string& path, std::size_t number, std::size_t limit) {
-  if (number == 0 || !OpenRegularFile(path)) return {};
+  if (number == 0 || !IsRegularFile(path)) return {};
   TextRecordFile file(path);
   try {
     file.OpenForReading();

@@ -62,10 +62,18 @@ void AppendNameField(std::string_view name, TextEncoding encoding, std::string& 
   out.append(kNameWidth - CountCharacters(kept, encoding), ' ');
 }
 
-// The name as the CSV table writes it: quoted when it holds the separator or
-// a quote, so that the row keeps its columns.
+// Whether the CSV table quotes the name: when it holds the separator or a
+// quote, so that the row keeps its columns.
+bool NeedsQuotes(std::string_view name, char separator) {
+  for (const char c : name) {
+    if (c == separator || c == '"') return true;
+  }
+  return false;
+}
+
+// The name as the CSV table writes it, quoted when it needs quotes.
 void AppendQuotedName(std::string_view name, char separator, std::string& out) {
-  if (std::none_of(name.begin(), name.end(), [separator](char c) { return c == separator || c == '"'; })) {
+  if (!NeedsQuotes(name, separator)) {
     out.append(name);
     return;
   }
@@ -93,9 +101,7 @@ char* WriteCopiedLine(std::string_view name, std::size_t name_padding,
   return nullptr;
 #endif
   if constexpr (table == Table::kCsv) {
-    for (const char c : name) {
-      if (c == format.separator || c == '"') return nullptr;
-    }
+    if (NeedsQuotes(name, format.separator)) return nullptr;
   }
   // Padding is stored as a whole block of spaces, which later bytes overwrite:
   // there is room for it, and a store of a fixed size costs less than

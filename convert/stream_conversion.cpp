@@ -1,9 +1,9 @@
 #include "convert/stream_conversion.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 
+#include "convert/byte_scan.h"
 #include "convert/io_error.h"
 #include "convert/record.h"
 
@@ -15,7 +15,8 @@ namespace {
 constexpr std::size_t kOutputPiece = 256 * 1024;
 
 bool HasNonAscii(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  const char* const end = text.data() + text.size();
+  return FindNonAscii(text.data(), end) != end;
 }
 
 }  // namespace
