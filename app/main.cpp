@@ -3,7 +3,7 @@
 #include "app/main_window.h"
 #include "app/pane_storage.h"
 #include "app/russian_texts.h"
-#include "convert/signal_clean_up.h"
+#include "platform/signal_clean_up.h"
 
 int main(int argc, char* argv[]) {
   kelvaro::UseHugePagesForPaneTexts();

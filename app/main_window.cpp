@@ -24,6 +24,8 @@
 #include "convert/csv_step.h"
 #include "convert/normalize_step.h"
 #include "convert/pane_text.h"
+#include "platform/private_workspace.h"
+#include "platform/replace_file.h"
 
 namespace kelvaro {
 
@@ -93,7 +95,7 @@ void RunOnPane(PaneView& pane, Step step) {
 
 TfMain::TfMain(QWidget* parent) : TfMain(std::unique_ptr<Workspace>(), parent) {
   try {
-    work_ = Workspace::CreatePrivate();
+    work_ = CreatePrivateWorkspace();
   } catch (...) {
     // The window still opens; the first step that needs the folder says why it is missing.
     work_error_ = DescribeWorkFolderError(std::current_exception());

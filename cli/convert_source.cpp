@@ -8,13 +8,13 @@
 #include <string_view>
 #include <system_error>
 
+#include "convert/file_path.h"
 #include "convert/io_error.h"
 #include "convert/pane_text.h"
-#include "convert/replace_file.h"
 #include "convert/source_lines.h"
 #include "convert/stream_conversion.h"
 #include "convert/text_encoding.h"
-#include "convert/file_path.h"
+#include "platform/replace_file.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

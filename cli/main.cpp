@@ -16,7 +16,7 @@
 #include "cli/messages.h"
 #include "cli/options.h"
 #include "convert/io_error.h"
-#include "convert/signal_clean_up.h"
+#include "platform/signal_clean_up.h"
 
 namespace {
 

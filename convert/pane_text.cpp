@@ -7,7 +7,6 @@
 
 #include "convert/byte_scan.h"
 #include "convert/io_error.h"
-#include "convert/replace_file.h"
 #include "convert/text_record_file.h"
 #include "convert/file_path.h"
 
@@ -116,12 +115,6 @@ std::string ReadSourceLine(const std::string& path, std::size_t number, std::siz
   } catch (const IoError&) {
     return {};
   }
-}
-
-void SavePaneText(std::string_view bytes, const std::string& path) {
-  ReplacingFile file(path);
-  file.Write(bytes);
-  file.Commit();
 }
 
 }  // namespace kelvaro

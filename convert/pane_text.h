@@ -63,9 +63,4 @@ bool HasOnlyCrLfLineBreaks(std::string_view bytes);
 // cannot be read. Used to show the record an error concerns.
 std::string ReadSourceLine(const std::string& path, std::size_t number, std::size_t limit = std::string::npos);
 
-// Writes the pane's bytes unchanged over `path` (a ReplacingFile), so that a
-// failed save never leaves a half-written file in place of an earlier one.
-// Raises FileCreateError naming the path, or IoError for a full disk.
-void SavePaneText(std::string_view bytes, const std::string& path);
-
 }  // namespace kelvaro

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "convert/text_encoding.h"
@@ -21,25 +21,16 @@ inline constexpr std::string_view kCsvTableFile = "KelvaroTable.csv";
 // 1-based source line numbers, one for each record of a table.
 using LineNumbers = std::vector<std::uint32_t>;
 
-// Where the window's steps keep their work files. The program's own workspace
-// is a folder private to the running program (owner-only rights, under the
-// system's temporary folder), removed with everything in it when the
-// workspace ends, so that the steps never touch a user's file of the same
-// name and work even when the current folder cannot be written.
-//
-// It also keeps what the last normalize step learned of its source for the
-// CSV step: the source line of every record, so that an error can name it,
-// and how the source's text is encoded, which decides the name field's width.
+// Where the window's steps keep their work files: a folder, and what the last
+// normalize step learned of its source for the CSV step: the source line of
+// every record, so that an error can name it, and how the source's text is
+// encoded, which decides the name field's width. The folder is the caller's;
+// the window's own, private one comes from CreatePrivateWorkspace
+// (platform/private_workspace.h).
 class Workspace {
  public:
-  // A new private folder. Its folder and work files are also registered with
-  // signal_clean_up, which removes them if a signal ends the program once
-  // main() has installed its handlers. Raises std::filesystem::filesystem_error
-  // when the folder cannot be made.
-  static std::unique_ptr<Workspace> CreatePrivate();
-  // A folder the caller owns and keeps (tests point the steps there).
-  explicit Workspace(std::filesystem::path folder);
-  ~Workspace();
+  explicit Workspace(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  virtual ~Workspace() = default;
   Workspace(const Workspace&) = delete;
   Workspace& operator=(const Workspace&) = delete;
 
@@ -53,16 +44,9 @@ class Workspace {
   void set_source_encoding(TextEncoding encoding) { source_encoding_ = encoding; }
 
  private:
-  Workspace(std::filesystem::path folder, bool owned);
-
   std::filesystem::path folder_;
-  bool owned_;
   LineNumbers record_lines_;
   TextEncoding source_encoding_ = TextEncoding::kSingleByte;
 };
-
-// The system's folder for temporary files: $TMPDIR when it is set and not
-// empty, else /tmp; on Windows the user's temporary folder.
-std::filesystem::path TemporaryFolder();
 
 }  // namespace kelvaro

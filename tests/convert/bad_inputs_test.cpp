@@ -17,6 +17,7 @@
 #include "convert/pane_text.h"
 #include "convert/workspace.h"
 #include "fuzz/checks.h"
+#include "platform/replace_file.h"
 #include "tests/support/test_files.h"
 
 namespace kelvaro {

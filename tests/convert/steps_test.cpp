@@ -14,6 +14,8 @@
 #include "convert/pane_text.h"
 #include "convert/workspace.h"
 #include "fuzz/checks.h"
+#include "platform/private_workspace.h"
+#include "platform/replace_file.h"
 #include "tests/support/test_files.h"
 
 namespace kelvaro {
@@ -280,7 +282,7 @@ TEST(SaveTest, ALinkAsTheResultIsReplacedAndWhatItPointsAtIsLeftAlone) {
 TEST(WorkspaceTest, PrivateFolderIsOwnerOnlyAndGoesAwayWithTheWorkspace) {
   std::filesystem::path folder;
   {
-    auto work = Workspace::CreatePrivate();
+    auto work = CreatePrivateWorkspace();
     folder = work->folder();
 #ifdef _WIN32
     // Windows has no owner-only rights to set: the user's temporary folder is the user's own.

@@ -1,4 +1,4 @@
-#include "convert/signal_clean_up.h"
+#include "platform/signal_clean_up.h"
 
 #include <atomic>
 #include <csignal>

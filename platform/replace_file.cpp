@@ -1,13 +1,13 @@
-#include "convert/replace_file.h"
+#include "platform/replace_file.h"
 
 #include <cerrno>
 #include <filesystem>
 #include <random>
 #include <system_error>
 
-#include "convert/io_error.h"
-#include "convert/signal_clean_up.h"
 #include "convert/file_path.h"
+#include "convert/io_error.h"
+#include "platform/signal_clean_up.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/stat.h>
@@ -95,6 +95,12 @@ void ReplacingFile::Commit() {
   if (error) throw FileCreateError(path_);
   signal_clean_up::Forget(temporary_);
   temporary_.clear();
+}
+
+void SavePaneText(std::string_view bytes, const std::string& path) {
+  ReplacingFile file(path);
+  file.Write(bytes);
+  file.Commit();
 }
 
 }  // namespace kelvaro

@@ -43,4 +43,9 @@ class ReplacingFile {
   std::FILE* file_ = nullptr;
 };
 
+// Writes a pane's bytes unchanged over `path` through a ReplacingFile, so
+// that a failed save never leaves a half-written file in place of an earlier
+// one. Raises FileCreateError naming the path, or IoError for a full disk.
+void SavePaneText(std::string_view bytes, const std::string& path);
+
 }  // namespace kelvaro

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "convert/workspace.h"
+
+namespace kelvaro {
+
+// The window's own workspace: a new folder private to the running program
+// (owner-only rights, under the system's temporary folder), removed with
+// everything in it when the workspace ends, so that the steps never touch a
+// user's file of the same name and work even when the current folder cannot
+// be written. The folder and its work files are also registered with
+// signal_clean_up, which removes them if a signal ends the program once
+// main() has installed its handlers. Raises std::filesystem::filesystem_error
+// when the folder cannot be made.
+std::unique_ptr<Workspace> CreatePrivateWorkspace();
+
+// The system's folder for temporary files: $TMPDIR when it is set and not
+// empty, else /tmp; on Windows the user's temporary folder.
+std::filesystem::path TemporaryFolder();
+
+}  // namespace kelvaro
