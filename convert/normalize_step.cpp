@@ -1,7 +1,6 @@
 #include "convert/normalize_step.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "convert/clean_up.h"
 #include "convert/long_line.h"
@@ -104,17 +103,18 @@ std::string ReverseWords(std::string_view s) {
 
 void ReverseWords(std::string_view s, std::string& r) {
   // Every byte from the first space on goes to the result: each space with
-  // the word after it. The result is sized once and filled word by word.
+  // the word after it. The result is sized once and filled word by word; the
+  // words are short, so a byte loop copies them faster than calls of memcpy.
   const std::size_t first_space = s.find(' ');
   r.resize(first_space == std::string_view::npos ? 0 : s.size() - first_space);
   char* out = r.data();
-  std::size_t word_end = s.size();
-  for (std::size_t i = s.size(); i-- > 0;) {
-    if (s[i] != ' ') continue;
-    std::memcpy(out, s.data() + i + 1, word_end - i - 1);
-    out += word_end - i - 1;
+  const char* const begin = s.data();
+  const char* word_end = begin + s.size();
+  for (const char* p = word_end; p != begin;) {
+    if (*--p != ' ') continue;
+    for (const char* q = p + 1; q != word_end; ++q) *out++ = *q;
     *out++ = ' ';
-    word_end = i;
+    word_end = p;
   }
 }
 
