@@ -5,10 +5,10 @@
 #include <system_error>
 
 #include "convert/clean_up.h"
+#include "convert/file_path.h"
 #include "convert/number_text.h"
 #include "convert/record.h"
 #include "convert/text_record_file.h"
-#include "convert/file_path.h"
 
 namespace kelvaro {
 

@@ -6,9 +6,9 @@
 #include <system_error>
 
 #include "convert/byte_scan.h"
+#include "convert/file_path.h"
 #include "convert/io_error.h"
 #include "convert/text_record_file.h"
-#include "convert/file_path.h"
 
 namespace kelvaro {
 

@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "convert/byte_scan.h"
+#include "convert/file_path.h"
 #include "convert/fixed_format.h"
 #include "convert/io_error.h"
 #include "convert/number_text.h"
-#include "convert/file_path.h"
 
 namespace kelvaro {
 

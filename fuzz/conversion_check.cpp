@@ -27,7 +27,7 @@ namespace {
 struct Outcome {
   PaneText normalized;  // the left pane after the normalize step
   PaneText csv;         // the right pane after the CSV step
-  int error = 0;           // the IoError of either step
+  int error = 0;        // the IoError of either step
   std::size_t error_line = 0;
   bool in_csv_step = false;  // the error came from the CSV step
   std::vector<std::uint32_t> record_lines;

@@ -1,11 +1,11 @@
 // The steps as the buttons run them: each re-runs the one before it, errors
 // end in one report and leave the window as it was, and the whole workflow
 // from a source file to the saved CSV table.
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <QDir>
 #include <QtTest>
 #include <filesystem>
 
