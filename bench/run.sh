@@ -82,7 +82,7 @@ measure() {
   awk -v wall="$(awk "BEGIN { print $end - $start }")" '{ printf "%.4f %.2f\n", wall, $1 + $2 }' "$work/time.txt"
 }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-ratio() { awk "BEGIN { printf \"%.2f\", $1 / $2 }"; }
+ratio() { awk "BEGIN { printf \"%.3f\", $1 / $2 }"; }
 gain() { awk "BEGIN { printf \"%.0f%%\", 100 * ($2 - $1) / $2 }"; }
 mb() { awk "BEGIN { printf \"%.1f MB\", $1 / 1024 }"; }
 
@@ -110,7 +110,14 @@ time_alternating() {
   done
 }
 
-commands=("cat=cat $export" "convert=$convert $export" "awk=mawk -f $root/bench/convert.awk $export")
+# The converter writes its table next to the export, through a temporary file
+# renamed over the last one; awk's table goes to /dev/null. Each is also timed
+# doing what the other does, so that the same work is compared: the table to
+# /dev/null (kelvaro-convert --stdout), and the table written over the last
+# one in a file (awk's output redirected by the shell, which truncates it).
+echo 'exec mawk -f "$1" "$2" >"$2.awk.csv"' >"$work/awk-to-file.sh"
+commands=("cat=cat $export" "convert=$convert $export" "awk=mawk -f $root/bench/convert.awk $export"
+  "convert_null=$convert --stdout $export" "awk_file=sh $work/awk-to-file.sh $root/bench/convert.awk $export")
 if [ -n "${BEFORE:-}" ]; then
   before_tree=$(dirname "$build")/build-bench-$BEFORE-source
   if [ ! -d "$before_tree" ]; then
@@ -141,10 +148,17 @@ printf '  %-28s %10s %10s\n' "" "wall" "CPU"
 printf '  %-28s %8.3f s %8.3f s\n' "cat (floor)" "${wall[cat]}" "${cpu[cat]}" \
   "kelvaro-convert" "${wall[convert]}" "${cpu[convert]}" \
   "mawk -f bench/convert.awk" "${wall[awk]}" "${cpu[awk]}"
+echo "  the same work on both sides:"
+printf '  %-28s %8.3f s %8.3f s\n' "  kelvaro-convert --stdout" "${wall[convert_null]}" "${cpu[convert_null]}" \
+  "  mawk >FILE.awk.csv" "${wall[awk_file]}" "${cpu[awk_file]}"
 [ -n "${BEFORE:-}" ] && printf '  %-28s %8.3f s %8.3f s\n' "kelvaro-convert at $BEFORE" "${wall[before]}" "${cpu[before]}"
 printf '  %-28s %10s %10s\n' "kelvaro-convert / awk" "$(ratio "${wall[convert]}" "${wall[awk]}")" \
   "$(ratio "${cpu[convert]}" "${cpu[awk]}")"
 echo "    (target: at most 0.10)"
+printf '  %-28s %10s %10s\n' "  both tables to /dev/null" "$(ratio "${wall[convert_null]}" "${wall[awk]}")" \
+  "$(ratio "${cpu[convert_null]}" "${cpu[awk]}")" \
+  "  both tables to a file" "$(ratio "${wall[convert]}" "${wall[awk_file]}")" \
+  "$(ratio "${cpu[convert]}" "${cpu[awk_file]}")"
 [ -n "${BEFORE:-}" ] && printf '  %-28s %10s %10s\n' "at $BEFORE / awk" "$(ratio "${wall[before]}" "${wall[awk]}")" \
   "$(ratio "${cpu[before]}" "${cpu[awk]}")"
 printf '  %-28s %10s\n' "kelvaro-convert / cat" "$(ratio "${wall[convert]}" "${wall[cat]}")" \
