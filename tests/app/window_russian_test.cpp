@@ -80,7 +80,6 @@ class WindowRussianTest : public QObject {
     QStringList labels;
     QStringList buttons;
     QString filter;
-    QStringList cut;
     QString folder_type;
     InspectWhatOpens([&] { f.window.FileNameEdit1->browseButton()->click(); },
                      [&](QWidget* opened) {
@@ -105,18 +104,24 @@ class WindowRussianTest : public QObject {
                        QTRY_VERIFY(row_of("st1.asc").isValid());  // the folder is read in the background
                        const QModelIndex row = row_of("st1.asc");
                        folder_type = row_of("work").siblingAtColumn(2).data().toString();
-                       const QHeaderView* header = view->header();
-                       for (int column = 0; column < header->count(); ++column) {
-                         const QString text = row.siblingAtColumn(column).data().toString();
-                         if (view->fontMetrics().horizontalAdvance(text) > header->sectionSize(column)) cut << text;
-                       }
+                       const auto cut_texts = [view, row] {
+                         QStringList texts;
+                         const QHeaderView* header = view->header();
+                         for (int column = 0; column < header->count(); ++column) {
+                           const QString text = row.siblingAtColumn(column).data().toString();
+                           if (view->fontMetrics().horizontalAdvance(text) > header->sectionSize(column)) texts << text;
+                         }
+                         return texts;
+                       };
+                       // The type names and the columns' widths may come after the row does
+                       // (Windows names file types in the background).
+                       QTRY_VERIFY2(cut_texts().isEmpty(), qPrintable(cut_texts().join('|')));
                      });
 
     QCOMPARE(title, QString("Открыть"));
     for (const QString& label : QStringList{"Перейти к:", "&Имя файла:", "Типы файлов:"}) QVERIFY2(labels.contains(label), qPrintable(labels.join('|')));
     QVERIFY2(buttons.contains("&Открыть") && buttons.contains("Отмена"), qPrintable(buttons.join('|')));
     QCOMPARE(filter, QString("Все файлы (*)"));
-    QVERIFY2(cut.isEmpty(), qPrintable(cut.join('|')));
 #ifndef _WIN32
     // On Windows the system names its own file types.
     QCOMPARE(folder_type, QString("Папка"));
