@@ -173,7 +173,7 @@ echo "instructions of kelvaro-convert on 100000 records (callgrind): $(instructi
 # Each fast path against the plain path it stands for: the same converter
 # built with the define that switches the fast path off.
 declare -A variant
-for define in KELVARO_PLAIN_TABLE_LINES KELVARO_PLAIN_NUMBER_FIELDS KELVARO_PLAIN_BYTE_SCAN; do
+for define in KELVARO_PLAIN_TABLE_LINES KELVARO_PLAIN_NUMBER_FIELDS KELVARO_PLAIN_FIELD_MOVES KELVARO_PLAIN_BYTE_SCAN; do
   variant[$define]=$(build_converter "$build-$define" "$root" "$define")
   same_table "${variant[$define]}" "$export" "$work/awk.csv"
 done
@@ -187,4 +187,5 @@ row() {
 row "copied table lines (record.cpp)" "$convert" "${variant[KELVARO_PLAIN_TABLE_LINES]}" "$export"
 row "copied number fields (fixed_format.h)" "${variant[KELVARO_PLAIN_TABLE_LINES]}" \
   "${variant[KELVARO_PLAIN_NUMBER_FIELDS]}" "$export"
+row "fields moved as blocks (record.cpp)" "$convert" "${variant[KELVARO_PLAIN_FIELD_MOVES]}" "$export"
 row "line stops eight bytes at a time (byte_scan.h)" "$convert" "${variant[KELVARO_PLAIN_BYTE_SCAN]}" "$export"

@@ -14,7 +14,8 @@ constexpr std::size_t kSpaceBlock = sizeof kSpaces - 1;
 
 // A copied line holds the name's eight characters (four bytes each at
 // most), eight separators, eight fields of 17 bytes at most or their width,
-// and CR LF; a block of spaces may reach past the last field.
+// and CR LF; a block of spaces or of a number's bytes (16 at most) may reach
+// past the last field.
 static_assert([] {
   std::size_t most = 4 * kNameWidth + kSpaceBlock + kSpaceBlock + 2;
   for (const NumberField& field : kNumberFields) {
@@ -88,13 +89,30 @@ void AppendQuotedName(std::string_view name, char separator, std::string& out) {
 // Which table a line is written for.
 enum class Table { kNormalized, kCsv };
 
+// How a copied line takes its name and numbers: kExact copies their bytes;
+// kBlocks moves a block of kBlock bytes for each, for a record whose line is
+// followed by kFieldMoveReach readable bytes (WriteCopiedTableLine).
+enum class Moves { kExact, kBlocks };
+
+template <Moves moves, std::size_t kBlock>
+void MoveField(char* out, std::string_view field) {
+  static_assert(kBlock <= kFieldMoveReach);
+#if !defined(KELVARO_PLAIN_FIELD_MOVES)
+  if (moves == Moves::kBlocks && field.size() <= kBlock) {
+    std::memcpy(out, field.data(), kBlock);
+    return;
+  }
+#endif
+  std::memcpy(out, field.data(), field.size());
+}
+
 // The line of `name` (a name field as it stands) and `numbers` in `table`,
 // every number copied from its text (WritePlainDecimal's rule); nullptr,
 // having written nothing that counts, when a number cannot be copied or the
 // CSV name needs quotes, and with `unnormalized`, when a number would fill
 // its normalized field, where it would join its neighbour. Writes at most
 // kMaxCopiedTableLine bytes at `out`.
-template <Table table, bool unnormalized>
+template <Table table, bool unnormalized, Moves moves = Moves::kExact>
 char* WriteCopiedLine(std::string_view name, std::size_t name_padding,
                       const std::array<ScannedNumber, kNumberCount>& numbers, const TableFormat& format, char* out) {
 #if defined(KELVARO_PLAIN_NUMBER_FIELDS)
@@ -106,7 +124,7 @@ char* WriteCopiedLine(std::string_view name, std::size_t name_padding,
   // Padding is stored as a whole block of spaces, which later bytes overwrite:
   // there is room for it, and a store of a fixed size costs less than
   // counting out each space.
-  std::memcpy(out, name.data(), name.size());
+  MoveField<moves, 32>(out, name);
   out += name.size();
   std::memcpy(out, kSpaces, kSpaceBlock);
   out += name_padding;
@@ -126,7 +144,7 @@ char* WriteCopiedLine(std::string_view name, std::size_t name_padding,
       std::memcpy(out, kSpaces, kSpaceBlock);
       out += width - length;
     }
-    std::memcpy(out, number.text.data(), number.text.size());
+    MoveField<moves, 16>(out, number.text);
     if (number.decimals > 0) out[number.text.size() - static_cast<std::size_t>(number.decimals) - 1] = format.decimal_mark;
     out += number.text.size();
     if (number.decimals == 0 && decimals > 0) *out++ = format.decimal_mark;
@@ -206,8 +224,8 @@ char* WriteCopiedTableLine(const SourceRecord& record, TextEncoding encoding, co
 #endif
   // A number that fills its normalized field takes the two steps, which refuse it.
   const std::string_view name = record.name.substr(0, PrefixOfCharacters(record.name, kNameWidth, encoding));
-  char* const end = WriteCopiedLine<Table::kCsv, true>(name, kNameWidth - CountCharacters(name, encoding),
-                                                        record.numbers, format, out);
+  char* const end = WriteCopiedLine<Table::kCsv, true, Moves::kBlocks>(
+      name, kNameWidth - CountCharacters(name, encoding), record.numbers, format, out);
   if (end == nullptr) return nullptr;
   end[0] = '\r';
   end[1] = '\n';

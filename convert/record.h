@@ -60,6 +60,10 @@ void AppendTableLine(std::string_view normalized_line, std::size_t line_number, 
 // The most bytes WriteCopiedTableLine writes.
 inline constexpr std::size_t kMaxCopiedTableLine = 256;
 
+// How far WriteCopiedTableLine may read from the start of the record's name
+// and of each of its numbers.
+inline constexpr std::size_t kFieldMoveReach = 32;
+
 // The record's table line and its CR LF, straight from the record, for the
 // usual record whose numbers are all plain decimals that both tables copy
 // (WritePlainDecimal) and whose name needs no quotes: the same bytes as
@@ -70,6 +74,14 @@ inline constexpr std::size_t kMaxCopiedTableLine = 256;
 // KELVARO_PLAIN_TABLE_LINES (or KELVARO_PLAIN_NUMBER_FIELDS, which copies no
 // field) makes it always return nullptr, for the benchmark's measure of what
 // it gains.
+//
+// The record must have been read from a line followed by kFieldMoveReach
+// bytes that may be read, as SourceLines gives its lines: the name and each
+// number are moved as one block of a fixed size (32 and 16 bytes), which may
+// take bytes past their end, since a move of a fixed size costs far less than
+// a call of memcpy of a few bytes. Later bytes of the line overwrite what a
+// block brought along. Defining KELVARO_PLAIN_FIELD_MOVES copies exactly
+// their bytes instead.
 char* WriteCopiedTableLine(const SourceRecord& record, TextEncoding encoding, const TableFormat& format, char* out);
 
 }  // namespace kelvaro

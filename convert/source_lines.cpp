@@ -13,7 +13,7 @@ constexpr char kEndOfSource = 26;
 }  // namespace
 
 SourceLines::SourceLines(Reader read, std::size_t buffer_size)
-    : read_(std::move(read)), buffer_(std::make_unique<char[]>(buffer_size)), capacity_(buffer_size) {}
+    : read_(std::move(read)), buffer_(std::make_unique<char[]>(buffer_size + kLinePadding)), capacity_(buffer_size) {}
 
 bool SourceLines::Refill() {
   if (source_ended_) return false;
@@ -83,14 +83,18 @@ std::string_view SourceLines::NextLongLine() {
     long_line_.Add(std::string_view(start, static_cast<std::size_t>(stop - start)));
     if (stop != end) {
       PassStop(stop);
-      return long_line_.Finish();
+      break;
     }
     pos_ = len_;
     if (!Refill()) {
       lines_ended_ = true;
-      return long_line_.Finish();
+      break;
     }
   }
+  const std::string_view reduced = long_line_.Finish();
+  long_line_text_.assign(reduced);
+  long_line_text_.append(kLinePadding, ' ');
+  return std::string_view(long_line_text_).substr(0, reduced.size());
 }
 
 }  // namespace kelvaro

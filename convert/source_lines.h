@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "convert/long_line.h"
@@ -12,7 +13,9 @@ namespace kelvaro {
 // The lines of a source read as a stream, broken as the read step breaks them:
 // at CR LF, a lone CR or a lone LF, and a Ctrl-Z byte (26) ends the source
 // wherever it stands. Memory stays the same whatever the source: a line that
-// does not fit the buffer comes as its LongLineReduction.
+// does not fit the buffer comes as its LongLineReduction. Every line is
+// followed by at least kLinePadding bytes that may be read (they belong to
+// the next lines or to nothing), for WriteCopiedTableLine.
 class SourceLines {
  public:
   // Reads up to `size` bytes into `buffer` and returns how many; 0 at the end
@@ -22,6 +25,7 @@ class SourceLines {
   using Observer = std::function<void(std::string_view bytes)>;
 
   static constexpr std::size_t kDefaultBufferSize = 256 * 1024;
+  static constexpr std::size_t kLinePadding = 32;
 
   explicit SourceLines(Reader read, std::size_t buffer_size = kDefaultBufferSize);
 
@@ -52,6 +56,7 @@ class SourceLines {
   bool skip_lf_ = false;       // the last line ended in CR; an LF right after it belongs to it
   std::size_t number_ = 0;
   LongLineReduction long_line_;
+  std::string long_line_text_;  // the reduction, with its padding
 };
 
 }  // namespace kelvaro

@@ -14,6 +14,8 @@ namespace {
 // The table goes out in pieces of about this size.
 constexpr std::size_t kOutputPiece = 256 * 1024;
 
+static_assert(SourceLines::kLinePadding >= kFieldMoveReach, "WriteCopiedTableLine reads past a field");
+
 bool HasNonAscii(std::string_view text) {
   const char* const end = text.data() + text.size();
   return FindNonAscii(text.data(), end) != end;

@@ -339,7 +339,8 @@ TEST(FastPaths, CopiedTableLinesAreWhatTheNormalizedLinesGive) {
   static constexpr std::string_view kNames[] = {"P1", "", "STATION_NORTH", "Точка12345", "ABCDEFG\xd2\xb9", "a;b", "q\"t"};
   static constexpr std::string_view kNumbers[] = {"0", "7", "-3", "15", "359", "999", "1000", "-100", "12345",
                                                   "0.5", "-0.4", "1.55", "464.438", "99999.999", "1234567.891",
-                                                  "2.5", "0.0005", "-0", "+1", "1e3", "007", "9999999999999.9"};
+                                                  "2.5", "0.0005", "-0", "+1", "1e3", "007", "9999999999999.9",
+                                                  "-123456789012345"};
   // Mostly numbers that fit their fields, so that most lines can be copied.
   static constexpr std::string_view kFitting[] = {"0", "7", "-3", "15", "59", "-0.4", "1.55", "2.5", "0.0005"};
   std::size_t copied = 0;
@@ -351,8 +352,10 @@ TEST(FastPaths, CopiedTableLinesAreWhatTheNormalizedLinesGive) {
       const bool integral = kNumberFields[k].decimals == 0;
       line += fits ? kFitting[integral ? rng() % 5 : 5 + rng() % 4] : kNumbers[rng() % std::size(kNumbers)];
     }
+    // Followed by the bytes that may be read after a line of SourceLines.
+    const std::string padded = line + std::string(SourceLines::kLinePadding, '#');
     SourceRecord record;
-    ASSERT_TRUE(ReadSourceRecord(line, 1, record));
+    ASSERT_TRUE(ReadSourceRecord(std::string_view(padded).substr(0, line.size()), 1, record));
     const TextEncoding encoding = rng() % 2 == 0 ? TextEncoding::kUtf8 : TextEncoding::kSingleByte;
     const TableFormat format{rng() % 3 == 0 ? '\t' : ';', rng() % 2 == 0 ? ',' : '.'};
     char out[kMaxCopiedTableLine];
@@ -408,6 +411,8 @@ TEST(FastPaths, SourceLinesBreakAsTheReadStepThroughAnyBuffer) {
     while (lines.Next(line)) {
       ASSERT_LT(count, expected.size()) << "buffer " << buffer;
       ASSERT_EQ(lines.number(), count + 1);
+      // The bytes after a line may be read (AddressSanitizer checks it).
+      [[maybe_unused]] const volatile char after = line.data()[line.size() + SourceLines::kLinePadding - 1];
       // A line longer than the buffer comes reduced: it must read the same.
       if (expected[count].size() < buffer) {
         ASSERT_EQ(line, expected[count]) << "line " << count + 1 << ", buffer " << buffer;
