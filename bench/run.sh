@@ -73,11 +73,17 @@ same_table() {
 }
 same_table "$convert" "$export" "$work/awk.csv"
 
+# Every timed program runs on the same processor: the cores of a virtual
+# machine can differ in speed by half for minutes at a time, and a program
+# that lands on the slow one would swamp the ratios.
+pin=()
+command -v taskset >/dev/null && pin=(taskset -c 0)
+
 # One run of "$@": prints the wall-clock seconds and the CPU seconds (user plus
 # system), which a busy machine inflates less.
 measure() {
   local start=$EPOCHREALTIME
-  /usr/bin/time -f '%U %S' -o "$work/time.txt" "$@" >/dev/null
+  /usr/bin/time -f '%U %S' -o "$work/time.txt" "${pin[@]}" "$@" >/dev/null
   local end=$EPOCHREALTIME
   awk -v wall="$(awk "BEGIN { print $end - $start }")" '{ printf "%.4f %.2f\n", wall, $1 + $2 }' "$work/time.txt"
 }
@@ -143,7 +149,7 @@ small=$work/small.asc
 instructions() { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" "$small" 2>&1 | awk '/Collected :/ { print $NF }'; }
 
 echo "kelvaro conversion benchmark, $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
-echo "export: $records records, $(stat -c %s "$export") bytes; medians of $rounds alternating rounds"
+echo "export: $records records, $(stat -c %s "$export") bytes; medians of $rounds alternating rounds${pin[*]:+, all on processor 0}"
 printf '  %-28s %10s %10s\n' "" "wall" "CPU"
 printf '  %-28s %8.3f s %8.3f s\n' "cat (floor)" "${wall[cat]}" "${cpu[cat]}" \
   "kelvaro-convert" "${wall[convert]}" "${cpu[convert]}" \
