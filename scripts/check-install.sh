@@ -1,8 +1,10 @@
 #!/bin/sh
 # Installs Kelvaro the ways a user would and checks what lands where.
 #   scripts/check-install.sh staged BUILD_DIR   cmake --install into a staging folder
-#   scripts/check-install.sh package BUILD_DIR  cpack -G DEB, then apt-get install it
-# Exits 77 (a skip for CTest) when the package cannot be installed here.
+#   scripts/check-install.sh package BUILD_DIR  cpack -G DEB, then dpkg installs and
+#                                               removes it in a scratch root
+# Neither touches the system's own files. Exits 77 (a skip for CTest) when the
+# package cannot be checked here.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:?"usage: check-install.sh staged|package BUILD_DIR"}
@@ -108,42 +110,37 @@ check_package() {
     esac
   done
 
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "SKIPPED: the package was built and checked, but installing it needs root (CI runs as root)"
-    exit "$skip"
-  fi
-  command -v apt-get >/dev/null || { echo "SKIPPED: no apt-get to install the package with"; exit "$skip"; }
-
-  # One install check at a time on this machine: they share the system's kelvaro.
-  exec 9>/run/lock/kelvaro-check-install.lock
-  flock 9
-  if dpkg-query -W -f='${Status}' kelvaro 2>/dev/null | grep -q "ok installed"; then
-    echo "SKIPPED: a kelvaro package is already installed; 'apt-get remove kelvaro' lets this check run"
-    exit "$skip"
-  fi
-  # Whatever happens from here, the system is left without the package.
-  trap 'apt-get remove -y -q kelvaro >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-  trap 'exit 1' HUP INT TERM
+  # apt-get would install it: its dependencies resolve against this system's
+  # packages (a simulation, which changes nothing).
+  command -v apt-get >/dev/null || { echo "SKIPPED: no apt-get to resolve the package's dependencies with"; exit "$skip"; }
   chmod 755 "$work" "$work/package"  # apt's download user reads the file from here
-  (cd "$work/package" && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-    -o DPkg::Lock::Timeout=300 ./kelvaro_*.deb) >"$work/apt.log" 2>&1 ||
-    { cat "$work/apt.log" >&2; fail "apt-get install ./kelvaro_*.deb"; }
+  (cd "$work/package" && apt-get install -s -q --no-install-recommends ./kelvaro_*.deb) >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log" >&2; fail "apt-get install -s ./kelvaro_*.deb"; }
+  grep -q '^Inst kelvaro ' "$work/apt.log" || { cat "$work/apt.log" >&2; fail "apt-get would not install kelvaro"; }
 
-  [ "$(command -v kelvaro-convert)" = /usr/bin/kelvaro-convert ] ||
-    fail "kelvaro-convert on PATH is $(command -v kelvaro-convert), not /usr/bin/kelvaro-convert"
-  version=$(/usr/bin/kelvaro-convert --version) || fail "/usr/bin/kelvaro-convert --version"
+  # Installed and removed by dpkg in a scratch root of its own, never in the
+  # system's: the machine running the tests is left as it was.
+  scratch="$work/root"
+  mkdir -p "$scratch/var/lib/dpkg/info" "$scratch/var/lib/dpkg/updates"
+  : >"$scratch/var/lib/dpkg/status"
+  dpkg() { command dpkg --root="$scratch" --force-not-root --force-depends --force-script-chrootless "$@"; }
+  dpkg --install "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg --install into a scratch root"; }
+  for file in $(expected_files); do
+    [ -f "$scratch/$file" ] || fail "$file is not installed"
+  done
+  bin="$scratch/usr/bin"
+  version=$("$bin/kelvaro-convert" --version) || fail "kelvaro-convert --version"
   [ "$version" = "$("$build/cli/kelvaro-convert" --version)" ] || fail "installed version: $version"
-  converts_sample /usr/bin
+  converts_sample "$bin"
   # The window starts with the libraries the package depends on, and keeps running.
   status=0
-  QT_QPA_PLATFORM=offscreen timeout 3 /usr/bin/kelvaro >"$work/window.log" 2>&1 || status=$?
-  [ "$status" -eq 124 ] || { cat "$work/window.log" >&2; fail "/usr/bin/kelvaro ended with status $status"; }
+  QT_QPA_PLATFORM=offscreen timeout 3 "$bin/kelvaro" >"$work/window.log" 2>&1 || status=$?
+  [ "$status" -eq 124 ] || { cat "$work/window.log" >&2; fail "the installed kelvaro ended with status $status"; }
 
-  DEBIAN_FRONTEND=noninteractive apt-get remove -y -q -o DPkg::Lock::Timeout=300 kelvaro >"$work/apt.log" 2>&1 ||
-    { cat "$work/apt.log" >&2; fail "apt-get remove kelvaro"; }
-  [ ! -e /usr/bin/kelvaro-convert ] || fail "/usr/bin/kelvaro-convert is left after removing the package"
-  trap 'rm -rf "$work"' EXIT
-  echo "package: $(basename "$deb") installs with apt-get, runs as $version from /usr/bin, and is removed"
+  dpkg --remove kelvaro >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg --remove kelvaro"; }
+  left=$(cd "$scratch" && find . -type f ! -path './var/lib/dpkg/*' ! -path './var/log/*' | head -5)
+  [ -z "$left" ] || fail "files left after removing the package: $left"
+  echo "package: $(basename "$deb") resolves with apt-get, installs into a scratch root, runs as $version, and is removed"
   echo "Depends: $depends"
 }
 

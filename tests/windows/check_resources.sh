@@ -19,11 +19,12 @@ x86_64-w64-mingw32-objdump -p "$program" | grep -q "^Subsystem.*($expected)" ||
   fail "not a $expected program: $(x86_64-w64-mingw32-objdump -p "$program" | grep '^Subsystem')"
 # Resource names (after their length) and version strings are UTF-16; the
 # manifest is UTF-8 text.
-strings -el "$program" >"${TMPDIR:-/tmp}/kelvaro-resources.$$"
-trap 'rm -f "${TMPDIR:-/tmp}/kelvaro-resources.$$"' EXIT
-grep -q "IDI_ICON1$" "${TMPDIR:-/tmp}/kelvaro-resources.$$" || fail "no icon IDI_ICON1"
+resources=$(mktemp)
+trap 'rm -f "$resources"' EXIT
+strings -el "$program" >"$resources"
+grep -q "IDI_ICON1$" "$resources" || fail "no icon IDI_ICON1"
 for key in FileVersion ProductVersion; do
-  grep -A1 -x "$key" "${TMPDIR:-/tmp}/kelvaro-resources.$$" | grep -qx "$version" || fail "$key is not $version"
+  grep -A1 -x "$key" "$resources" | grep -qx "$version" || fail "$key is not $version"
 done
 strings -a "$program" | grep -q '<activeCodePage[^>]*>UTF-8</activeCodePage>' || fail "no manifest with the UTF-8 code page"
 echo "$(basename "$program"): $expected, icon, version $version, UTF-8 manifest"
