@@ -303,7 +303,8 @@ class WindowStepsTest : public QObject {
         if (entry.is_directory()) folder = entry.path();
       }
       QVERIFY(!folder.empty());
-      QVERIFY(FolderIsEmpty(folder.string()));
+      // No work file is left; the lock that marks the folder as a live window's stays with it.
+      QCOMPARE(kelvaro::test::ListFolder(folder), std::vector<std::string>{"kelvaro.lock"});
     }
     QVERIFY(!std::filesystem::exists(folder));
   }
