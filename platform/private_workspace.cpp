@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <string_view>
 #include <system_error>
 
@@ -11,12 +12,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
-
-#include <random>
 #else
 #include <dirent.h>
 #include <fcntl.h>
-#include <stdlib.h>  // mkdtemp
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,11 +29,11 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kWorkFiles[] = {kTableFile, kPrefixedFile, kReversedFile, kCsvTableFile};
 
-// Work folders are named "kelvaro-" and letters or digits. The window holds
-// the lock file in its own for as long as it runs; a folder without one is
-// an older version's, or one being made, and is never taken for dead.
+// Work folders are named "kelvaro-" and letters or digits. A window holds a
+// lock on its own for as long as it runs (see CreateLockedFolder); one whose
+// lock nobody holds is a dead window's. A folder made by an older version
+// has no mark of the lock and is never taken for dead.
 constexpr std::string_view kFolderPrefix = "kelvaro-";
-constexpr const char kLockFile[] = "kelvaro.lock";
 constexpr int kFolderAttempts = 100;
 
 bool IsWorkFolderName(std::string_view name) {
@@ -52,14 +50,19 @@ bool IsWorkFolderName(std::string_view name) {
   throw fs::filesystem_error("cannot create the work folder", base, error);
 }
 
-// A new folder that only the current user may enter, with its lock file made
-// and held; the lock is a file descriptor or, on Windows, a HANDLE.
+// A new folder that only the current user may enter, with its lock held: a
+// file descriptor or, on Windows, a HANDLE.
 struct LockedFolder {
   fs::path path;
   std::intptr_t lock;
 };
 
 #ifdef _WIN32
+
+// On Windows the lock is a file in the folder, made and opened in one step
+// with a handle that refuses deletion; a folder without it is an older
+// version's, or one whose window ended before it made the file.
+constexpr const wchar_t kLockFile[] = L"kelvaro.lock";
 
 // A live window's lock file refuses deletion (its handle does not share it),
 // so only the folders of windows that ended without their clean-up go.
@@ -97,61 +100,76 @@ void ReleaseLock(std::intptr_t lock) { CloseHandle(reinterpret_cast<HANDLE>(lock
 
 #else
 
+// On POSIX systems the lock is a flock on the folder itself, and the folder
+// is made with the sticky bit, which marks it as a folder that has one: set
+// by mkdir itself, so that no moment passes in which a new window's folder
+// is unmarked. (On a folder only its owner may write, the bit changes
+// nothing else.)
+constexpr mode_t kWorkFolderRights = S_ISVTX | S_IRWXU;
+
+bool IsLockedKind(const struct stat& folder) {
+  return S_ISDIR(folder.st_mode) && (folder.st_mode & S_ISVTX) != 0 && folder.st_uid == ::geteuid();
+}
+
+// Calls `take` with the name of every entry of the folder `folder` (a
+// descriptor, which stays open).
+template <typename Take>
+void ForEachEntry(int folder, Take take) {
+  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* const entries = ::fdopendir(listing);
+  if (entries == nullptr) {
+    ::close(listing);
+    return;
+  }
+  while (const dirent* entry = ::readdir(entries)) take(entry->d_name);
+  ::closedir(entries);
+}
+
 // Removes the work folder `name` of `base` (a descriptor of it) when it is
-// the current user's and no live window holds its lock file. The lock is kept
-// until the folder is gone.
+// the current user's, marked, and no live window holds its lock. The lock is
+// kept until the folder is gone, so that a window that made it a moment ago
+// and has yet to lock it finds it removed and makes another.
 void RemoveIfDead(int base, const char* name) {
   const int folder = ::openat(base, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (folder < 0) return;
   struct stat opened {};
-  const int lock = ::fstat(folder, &opened) == 0 && opened.st_uid == ::geteuid()
-                       ? ::openat(folder, kLockFile, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
-                       : -1;
-  if (lock >= 0 && LockIfDead(lock)) {
-    // Only the work files and the lock lie in it; its name goes last.
-    const int listing = ::dup(folder);
-    if (DIR* const entries = listing >= 0 ? ::fdopendir(listing) : nullptr) {
-      while (const dirent* entry = ::readdir(entries)) ::unlinkat(folder, entry->d_name, 0);
-      ::closedir(entries);
-    } else if (listing >= 0) {
-      ::close(listing);
-    }
+  if (::fstat(folder, &opened) == 0 && IsLockedKind(opened) && LockIfDead(folder)) {
+    // Only the work files lie in it.
+    ForEachEntry(folder, [folder](const char* entry) { ::unlinkat(folder, entry, 0); });
     ::unlinkat(base, name, AT_REMOVEDIR);
   }
-  if (lock >= 0) ::close(lock);
   ::close(folder);
 }
 
 void RemoveDeadWorkFolders(const fs::path& base_path) {
   const int base = ::open(base_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (base < 0) return;
-  const int listing = ::dup(base);
-  DIR* const entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
-  if (entries != nullptr) {
-    while (const dirent* entry = ::readdir(entries)) {
-      if (IsWorkFolderName(entry->d_name)) RemoveIfDead(base, entry->d_name);
-    }
-    ::closedir(entries);
-  } else if (listing >= 0) {
-    ::close(listing);
-  }
+  ForEachEntry(base, [base](const char* name) {
+    if (IsWorkFolderName(name)) RemoveIfDead(base, name);
+  });
   ::close(base);
+}
+
+std::string RandomFolderName() {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device seed;
+  std::string name(kFolderPrefix);
+  for (int i = 0; i < 6; ++i) name += kLetters[seed() % (sizeof kLetters - 1)];
+  return name;
 }
 
 LockedFolder CreateLockedFolder(const fs::path& base) {
   for (int attempt = 0; attempt < kFolderAttempts; ++attempt) {
-    std::string pattern = Utf8Of(base / (std::string(kFolderPrefix) + "XXXXXX"));
-    if (::mkdtemp(pattern.data()) == nullptr) RaiseCannotCreate(base, std::error_code(errno, std::generic_category()));
-    const fs::path folder = FilePath(pattern);  // mkdtemp creates it with rights 0700
-    const int lock = ::open((folder / kLockFile).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (lock < 0) {
-      const int error = errno;
-      ::rmdir(folder.c_str());
-      RaiseCannotCreate(base, std::error_code(error, std::generic_category()));
+    const fs::path folder = base / RandomFolderName();
+    if (::mkdir(folder.c_str(), kWorkFolderRights) != 0) {
+      if (errno == EEXIST) continue;
+      RaiseCannotCreate(base, std::error_code(errno, std::generic_category()));
     }
-    if (LockAsLive(lock)) return {folder, lock};
+    const int lock = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (lock >= 0 && LockAsLive(lock)) return {folder, lock};
     // Taken for dead by a window starting at the same moment, which removes it.
-    ::close(lock);
+    if (lock >= 0) ::close(lock);
   }
   RaiseCannotCreate(base, std::make_error_code(std::errc::resource_unavailable_try_again));
 }
@@ -165,16 +183,15 @@ class PrivateWorkspace : public Workspace {
  public:
   explicit PrivateWorkspace(const LockedFolder& folder) : Workspace(folder.path), lock_(folder.lock) {
     signal_clean_up::Watch(Utf8Of(this->folder()), true);
-    signal_clean_up::Watch(Utf8Of(this->folder() / kLockFile));
     for (const std::string_view name : kWorkFiles) signal_clean_up::Watch(PathOf(name));
   }
 
   ~PrivateWorkspace() override {
+    // The lock first: on Windows an open file cannot be removed.
+    ReleaseLock(lock_);
     std::error_code ignored;
     fs::remove_all(folder(), ignored);
-    ReleaseLock(lock_);
     for (const std::string_view name : kWorkFiles) signal_clean_up::Forget(PathOf(name));
-    signal_clean_up::Forget(Utf8Of(folder() / kLockFile));
     signal_clean_up::Forget(Utf8Of(folder()));
   }
 

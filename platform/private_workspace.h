@@ -16,9 +16,9 @@ namespace kelvaro {
 // them if a signal ends the program once main() has installed its handlers.
 //
 // What neither can remove, the folder of a window ended by SIGKILL or a
-// crash, the next window removes as it starts: the workspace holds a lock
-// file in its folder for as long as it lives (run_lock.h; on Windows a
-// handle that refuses deletion), and only the current user's folders whose
+// crash, the next window removes as it starts: the workspace holds a lock on
+// its folder for as long as it lives (run_lock.h; on Windows a lock file
+// whose handle refuses deletion), and only the current user's folders whose
 // lock nobody holds are taken for dead. Raises
 // std::filesystem::filesystem_error when the folder cannot be made.
 std::unique_ptr<Workspace> CreatePrivateWorkspace();

@@ -49,10 +49,6 @@ bool IsTemporaryName(std::string_view name) {
   return name.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-[[noreturn]] void RaiseWriteFailure(int error_number) {
-  throw IoError(error_number != 0 ? IoError::CodeFromErrno(error_number) : 101);
-}
-
 #ifdef _WIN32
 
 HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
@@ -80,6 +76,10 @@ void RemoveDeadTemporaries(const fs::path& folder) {
 }
 
 #else
+
+[[noreturn]] void RaiseWriteFailure(int error_number) {
+  throw IoError(error_number != 0 ? IoError::CodeFromErrno(error_number) : 101);
+}
 
 // The rights the process gives a new file (0666 less the umask), read once:
 // umask can only be read by setting it.

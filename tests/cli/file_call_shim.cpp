@@ -74,6 +74,11 @@ void AfterRead(int fd) {
   if (out >= 0) ::close(out);
 }
 
+void LogSync(int fd) {
+  struct stat file {};
+  if (::fstat(fd, &file) == 0) Log(S_ISDIR(file.st_mode) ? "fsync folder" : "fsync file");
+}
+
 mode_t ModeArgument(int flags, va_list arguments) {
   return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
 }
@@ -82,26 +87,8 @@ mode_t ModeArgument(int flags, va_list arguments) {
 
 extern "C" {
 
-int open(const char* path, int flags, ...) {
-  va_list arguments;
-  va_start(arguments, flags);
-  const mode_t mode = ModeArgument(flags, arguments);
-  va_end(arguments);
-  const int fd = RealOpen(path, flags, mode);
-  Opened(path, fd);
-  return fd;
-}
-
-int open64(const char* path, int flags, ...) {
-  va_list arguments;
-  va_start(arguments, flags);
-  const mode_t mode = ModeArgument(flags, arguments);
-  va_end(arguments);
-  const int fd = RealOpen(path, flags, mode);
-  Opened(path, fd);
-  return fd;
-}
-
+// open64, openat64 and fopen64 are the same calls under the names a program
+// built for large files uses.
 int openat(int folder, const char* path, int flags, ...) {
   static const auto real = Next<OpenatFunction>("openat");
   va_list arguments;
@@ -112,17 +99,16 @@ int openat(int folder, const char* path, int flags, ...) {
   Opened(path, fd);
   return fd;
 }
+int openat64(int folder, const char* path, int flags, ...) __attribute__((alias("openat")));
 
-int openat64(int folder, const char* path, int flags, ...) {
-  static const auto real = Next<OpenatFunction>("openat");
+int open(const char* path, int flags, ...) {
   va_list arguments;
   va_start(arguments, flags);
   const mode_t mode = ModeArgument(flags, arguments);
   va_end(arguments);
-  const int fd = real(folder, path, flags, mode);
-  Opened(path, fd);
-  return fd;
+  return openat(AT_FDCWD, path, flags, mode);
 }
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 FILE* fopen(const char* path, const char* mode) {
   static const auto real = Next<FILE* (*)(const char*, const char*)>("fopen");
@@ -130,13 +116,7 @@ FILE* fopen(const char* path, const char* mode) {
   if (file != nullptr) Opened(path, fileno(file));
   return file;
 }
-
-FILE* fopen64(const char* path, const char* mode) {
-  static const auto real = Next<FILE* (*)(const char*, const char*)>("fopen64");
-  FILE* const file = real(path, mode);
-  if (file != nullptr) Opened(path, fileno(file));
-  return file;
-}
+FILE* fopen64(const char* path, const char* mode) __attribute__((alias("fopen")));
 
 ssize_t read(int fd, void* buffer, size_t size) {
   static const auto real = Next<ssize_t (*)(int, void*, size_t)>("read");
@@ -154,15 +134,13 @@ size_t fread(void* buffer, size_t size, size_t count, FILE* file) {
 
 int fsync(int fd) {
   static const auto real = Next<int (*)(int)>("fsync");
-  struct stat file {};
-  if (::fstat(fd, &file) == 0) Log(S_ISDIR(file.st_mode) ? "fsync folder" : "fsync file");
+  LogSync(fd);
   return real(fd);
 }
 
 int fdatasync(int fd) {
   static const auto real = Next<int (*)(int)>("fdatasync");
-  struct stat file {};
-  if (::fstat(fd, &file) == 0) Log(S_ISDIR(file.st_mode) ? "fsync folder" : "fsync file");
+  LogSync(fd);
   return real(fd);
 }
 

@@ -17,6 +17,7 @@
 #ifndef _WIN32
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +65,17 @@ class TemporaryFolderAt {
   std::string saved_;
 };
 
+// A folder as a window makes it (`locked`), which the next window takes for
+// dead unless its lock is held, or as an older version made it.
+void MakeWorkFolder(const std::string& path, bool locked) {
+#ifdef _WIN32
+  fs::create_directory(path);
+  if (locked) WriteFile(path + "/kelvaro.lock", "");
+#else
+  ASSERT_EQ(::mkdir(path.c_str(), locked ? S_ISVTX | S_IRWXU : S_IRWXU), 0);
+#endif
+}
+
 std::vector<std::string> FoldersIn(const fs::path& folder) {
   std::vector<std::string> names;
   for (const std::string& name : test::ListFolder(folder)) {
@@ -77,22 +89,20 @@ TEST(WorkFolderTest, AStartingWindowRemovesDeadWindowsFoldersOnly) {
   const TemporaryFolderAt location(temporary.path());
   const auto live = CreatePrivateWorkspace();
   WriteFile(live->PathOf(kTableFile), "the live window's table");
-  // A dead window's folder: its lock file is there, and nobody holds it.
-  fs::create_directory(temporary / "kelvaro-dead01");
-  WriteFile(temporary / "kelvaro-dead01/kelvaro.lock", "");
+  // A dead window's folder: made as a window makes it, and nobody holds its lock.
+  MakeWorkFolder(temporary / "kelvaro-dead01", true);
   WriteFile(temporary / "kelvaro-dead01/00.asc", "left by a killed window");
   // An older version's folder, which has no lock to tell it by, and another
   // program's, whose name only begins alike.
-  fs::create_directory(temporary / "kelvaro-old001");
+  MakeWorkFolder(temporary / "kelvaro-old001", false);
   WriteFile(temporary / "kelvaro-old001/00.asc", "an older window's table");
-  fs::create_directory(temporary / "kelvaro-test-1");
-  WriteFile(temporary / "kelvaro-test-1/kelvaro.lock", "");
+  MakeWorkFolder(temporary / "kelvaro-test-1", true);
 
   const auto next = CreatePrivateWorkspace();
   EXPECT_FALSE(fs::exists(temporary / "kelvaro-dead01"));
   EXPECT_EQ(test::ReadFile(live->PathOf(kTableFile)), "the live window's table");
   EXPECT_TRUE(fs::exists(temporary / "kelvaro-old001/00.asc"));
-  EXPECT_TRUE(fs::exists(temporary / "kelvaro-test-1/kelvaro.lock"));
+  EXPECT_TRUE(fs::exists(temporary / "kelvaro-test-1"));
   EXPECT_EQ(FoldersIn(temporary.path()).size(), 4u);
 }
 
