@@ -13,7 +13,6 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,21 +108,6 @@ constexpr mode_t kWorkFolderRights = S_ISVTX | S_IRWXU;
 
 bool IsLockedKind(const struct stat& folder) {
   return S_ISDIR(folder.st_mode) && (folder.st_mode & S_ISVTX) != 0 && folder.st_uid == ::geteuid();
-}
-
-// Calls `take` with the name of every entry of the folder `folder` (a
-// descriptor, which stays open).
-template <typename Take>
-void ForEachEntry(int folder, Take take) {
-  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return;
-  DIR* const entries = ::fdopendir(listing);
-  if (entries == nullptr) {
-    ::close(listing);
-    return;
-  }
-  while (const dirent* entry = ::readdir(entries)) take(entry->d_name);
-  ::closedir(entries);
 }
 
 // Removes the work folder `name` of `base` (a descriptor of it) when it is

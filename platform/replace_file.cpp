@@ -13,7 +13,6 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,17 +117,9 @@ void RemoveIfDead(int folder, const char* name) {
 }
 
 void RemoveDeadTemporaries(int folder) {
-  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return;
-  DIR* const entries = ::fdopendir(listing);
-  if (entries == nullptr) {
-    ::close(listing);
-    return;
-  }
-  while (const dirent* entry = ::readdir(entries)) {
-    if (IsTemporaryName(entry->d_name)) RemoveIfDead(folder, entry->d_name);
-  }
-  ::closedir(entries);
+  ForEachEntry(folder, [folder](const char* name) {
+    if (IsTemporaryName(name)) RemoveIfDead(folder, name);
+  });
 }
 
 std::string ThroughProc(int fd) { return "/proc/self/fd/" + std::to_string(fd); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace kelvaro {
 
 // Telling a live run's files from those a crash or SIGKILL left behind, by a
@@ -18,5 +20,9 @@ bool LockAsLive(int fd, bool named = true);
 
 // Takes the lock of `fd`, another run's file; true when no live run holds it.
 bool LockIfDead(int fd);
+
+// Calls `take` with the name of every entry of the open folder `folder`
+// (whose descriptor stays open), for the search of dead runs' files.
+void ForEachEntry(int folder, const std::function<void(const char* name)>& take);
 
 }  // namespace kelvaro
