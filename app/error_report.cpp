@@ -111,6 +111,10 @@ QString DescribeError(const std::exception_ptr& error, const std::string& source
     return FromUtf8(e.what()) + QStringLiteral("\n\nЭто не файл, а папка, устройство или канал: выберите файл *.asc.");
   } catch (const FileCreateError& e) {
     return FromUtf8(e.what());
+  } catch (const SourceChangedError& e) {
+    return FromUtf8(e.what()) + QStringLiteral(
+                                    "\n\nФайл изменился, пока его читали: его, видимо, ещё записывают или копируют. "
+                                    "Дождитесь конца записи и повторите шаг.");
   } catch (const std::exception& e) {
     return QStringLiteral("Ошибка: %1.").arg(FromUtf8(e.what()));
   } catch (...) {

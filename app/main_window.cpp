@@ -24,8 +24,10 @@
 #include "convert/csv_step.h"
 #include "convert/normalize_step.h"
 #include "convert/pane_text.h"
+#include "convert/source_lines.h"
 #include "platform/private_workspace.h"
 #include "platform/replace_file.h"
+#include "platform/source_file.h"
 
 namespace kelvaro {
 
@@ -196,9 +198,15 @@ void TfMain::Button1Click() {
   // source's name would be a wrong result reported as saved.
   Memo2->clear();
   Button4->setEnabled(false);
-  Memo1->setPaneText(LoadPaneText(PathToSystem(ToStd(source))));
+  Memo1->setPaneText(LoadSourceText(PathToSystem(ToStd(source))));
   Button2->setEnabled(true);
   FileNameEdit2->setText(source + QStringLiteral(".csv"));
+  // Records after a Ctrl-Z are never read; the user is told they are left out.
+  if (const std::size_t line = LineCutOffByCtrlZ(Memo1->paneText())) {
+    message(MessageKind::kInformation,
+            QStringLiteral("Файл заканчивается знаком Ctrl-Z в строке %1: строки после него не преобразуются.")
+                .arg(static_cast<qulonglong>(line)));
+  }
 }
 
 void TfMain::Button2Click() {

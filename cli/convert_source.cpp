@@ -1,48 +1,29 @@
 #include "cli/convert_source.h"
 
 #include <cerrno>
-#include <filesystem>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
-#include <system_error>
 
-#include "convert/file_path.h"
+#include "cli/messages.h"
 #include "convert/io_error.h"
 #include "convert/pane_text.h"
 #include "convert/source_lines.h"
 #include "convert/stream_conversion.h"
 #include "convert/text_encoding.h"
 #include "platform/replace_file.h"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
+#include "platform/source_file.h"
 
 namespace kelvaro::cli {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
-
-// Whether the whole file at `path` is well-formed UTF-8, read once more from
-// its start: a regular file is judged as a whole, as the window's pane judges it.
-TextEncoding EncodingOfFile(const std::string& path) {
-  const UniqueFile file(std::fopen(path.c_str(), "rb"));
-  if (!file) throw FileOpenError(path);
+// Whether the text of a regular file is well-formed UTF-8 as a whole, read
+// once more from its start through the opening the conversion reads: as the
+// window's pane judges it.
+TextEncoding EncodingOfWholeFile(SourceFile& file) {
   Utf8Check check;
-  char chunk[64 * 1024];
-  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) {
-    check.Feed(std::string_view(chunk, got));
-  }
-  if (std::ferror(file.get())) throw FileOpenError(path);
+  file.ReadFromStart([&check](std::string_view piece) { return check.FeedText(piece) && check.ValidSoFar(); });
   return check.ValidAtEnd() ? TextEncoding::kUtf8 : TextEncoding::kSingleByte;
 }
 
@@ -57,51 +38,55 @@ void WriteToStream(std::FILE* out, std::string_view bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) RaiseOutputFailure(errno);
 }
 
+// Says that a Ctrl-Z ended the source on line `line` before records that
+// follow it, which a whole table would have held; the conversion stands.
+void WarnOfLinesCutOff(const std::string& source, std::size_t line) {
+  WriteErrorLine(QuoteFileName(source) + ":" + std::to_string(line) +
+                 ": warning: the text ends at a Ctrl-Z (byte 26) on this line; the lines after it are not converted");
+}
+
 }  // namespace
 
 void ConvertSource(const std::string& source, const TableFormat& format, std::FILE* out) {
-  const bool from_stdin = source == kStandardInput;
-  const std::string path = PathToSystem(source);
-  std::error_code ignored;
-  if (!from_stdin && fs::is_directory(FilePath(path), ignored)) throw FileOpenError(path);
-  UniqueFile opened(from_stdin ? nullptr : std::fopen(path.c_str(), "rb"));
-  if (!from_stdin && !opened) throw FileOpenError(path);
-  std::FILE* const in = from_stdin ? stdin : opened.get();
-#ifdef _WIN32
-  if (from_stdin) _setmode(_fileno(stdin), _O_BINARY);
-#endif
-  std::setvbuf(in, nullptr, _IONBF, 0);
-
-  SourceLines lines([&](char* buffer, std::size_t size) {
-    const std::size_t got = std::fread(buffer, 1, size, in);
-    if (got == 0 && std::ferror(in)) throw FileOpenError(path);
-    return got;
-  });
+  SourceFile file = source == kStandardInput ? SourceFile::StandardInput()
+                                             : SourceFile(PathToSystem(source), SourceFile::Kinds::kAny);
+  SourceLines lines([&file](char* buffer, std::size_t size) { return file.Read(buffer, size); });
   // A pipe or a device is read only once: it is judged on what was read of it
   // by the time a name needs the judgement.
-  const bool regular = !from_stdin && fs::is_regular_file(FilePath(path), ignored);
   Utf8Check read_so_far;
-  if (!regular) lines.set_observer([&](std::string_view bytes) { read_so_far.Feed(bytes); });
+  if (!file.regular()) lines.set_observer([&](std::string_view bytes) { read_so_far.FeedText(bytes); });
   const auto encoding = [&] {
-    if (regular) return EncodingOfFile(path);
+    if (file.regular()) return EncodingOfWholeFile(file);
     return read_so_far.ValidSoFar() ? TextEncoding::kUtf8 : TextEncoding::kSingleByte;
   };
+  // The whole source is read before anything is reported as done: a source
+  // that changed meanwhile fails, and its earlier result stays.
+  const auto finish_reading = [&] {
+    const std::size_t cut_off = lines.LineCutOffByCtrlZ();
+    file.CheckUnchanged();
+    return cut_off;
+  };
 
+  std::size_t cut_off = 0;
   if (out != nullptr) {
     ConvertStream(lines, encoding, format, [out](std::string_view bytes) { WriteToStream(out, bytes); });
+    cut_off = finish_reading();
     errno = 0;
     if (std::fflush(out) != 0) RaiseOutputFailure(errno);
-    return;
-  }
-  // The result is made once the source gave its first bytes, so that a source
-  // that cannot be read is reported as itself.
-  std::optional<ReplacingFile> result;
-  ConvertStream(lines, encoding, format, [&](std::string_view bytes) {
+  } else {
+    // The result is made once the source gave its first bytes, so that a
+    // source that cannot be read is reported as itself.
+    const std::string path = PathToSystem(source);
+    std::optional<ReplacingFile> result;
+    ConvertStream(lines, encoding, format, [&](std::string_view bytes) {
+      if (!result) result.emplace(path + ".csv");
+      result->Write(bytes);
+    });
+    cut_off = finish_reading();
     if (!result) result.emplace(path + ".csv");
-    result->Write(bytes);
-  });
-  if (!result) result.emplace(path + ".csv");
-  result->Commit();
+    result->Commit();
+  }
+  if (cut_off > 0) WarnOfLinesCutOff(source, cut_off);
 }
 
 }  // namespace kelvaro::cli

@@ -11,12 +11,15 @@ namespace kelvaro::cli {
 inline constexpr const char* kStandardInput = "-";
 
 // Converts one source as a click on the CSV button and then on the save
-// button would, in one pass (ConvertStream) and in a fixed amount of memory.
-// Writes the table to `out` when it is given, else to the source path with
-// ".csv" appended, which is replaced only once the whole table came out.
-// Raises the steps' errors: FileOpenError for a source that cannot be read,
-// IoError for a bad record or a failed write, FileCreateError for a result
-// that cannot be written.
+// button would, in one pass (ConvertStream) and in a fixed amount of memory,
+// reading it through one opening (SourceFile). Writes the table to `out`
+// when it is given, else to the source path with ".csv" appended, which is
+// replaced only once the whole table came out. When a Ctrl-Z left records
+// unread, says so on standard error as "FILE:LINE: warning: ..." once the
+// table is written. Raises the steps' errors: FileOpenError for a source that
+// cannot be read, SourceChangedError for one whose size changed while it was
+// read, IoError for a bad record or a failed write, FileCreateError for a
+// result that cannot be written.
 void ConvertSource(const std::string& source, const TableFormat& format, std::FILE* out);
 
 }  // namespace kelvaro::cli

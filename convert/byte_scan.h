@@ -3,8 +3,20 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace kelvaro {
+
+// A Ctrl-Z (byte 26) ends a source's text wherever it stands, as it ended a
+// text file under DOS: nothing after it is read, converted or judged.
+inline constexpr char kEndOfText = 26;
+
+// The bytes of `bytes` before its first Ctrl-Z; all of them when it has none.
+inline std::string_view TextBeforeEnd(std::string_view bytes) {
+  const void* const end = std::memchr(bytes.data(), kEndOfText, bytes.size());
+  if (end == nullptr) return bytes;
+  return bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(end) - bytes.data()));
+}
 
 // Searching text for the few bytes that matter, eight bytes at a time: the one
 // word-at-a-time (SWAR) idiom of the program. Lines of text hold few bytes
@@ -81,11 +93,11 @@ inline const char* FindLineBreak(const char* p, const char* end) {
   }
 }
 
-// The first CR, LF or Ctrl-Z (26, which ends a source) in [p, end), or end.
+// The first CR, LF or Ctrl-Z (kEndOfText) in [p, end), or end.
 inline const char* FindLineStop(const char* p, const char* end) {
   for (;; ++p) {
     p = FindControlByte(p, end);
-    if (p == end || *p == '\r' || *p == '\n' || *p == 26) return p;
+    if (p == end || *p == '\r' || *p == '\n' || *p == kEndOfText) return p;
   }
 }
 

@@ -83,4 +83,7 @@ FileOpenError::FileOpenError(const std::string& path, bool not_a_file)
 FileCreateError::FileCreateError(const std::string& path)
     : std::runtime_error("Unable to create file \"" + path + "\"") {}
 
+SourceChangedError::SourceChangedError(const std::string& path)
+    : std::runtime_error("File \"" + path + "\" changed while it was being read") {}
+
 }  // namespace kelvaro

@@ -48,4 +48,13 @@ class FileCreateError : public std::runtime_error {
   explicit FileCreateError(const std::string& path);
 };
 
+// A source whose size at the end of its reading differs from its size when it
+// was opened: "File "path" changed while it was being read". An export still
+// being copied or written gives a table of some of its records, which must
+// not pass for the whole.
+class SourceChangedError : public std::runtime_error {
+ public:
+  explicit SourceChangedError(const std::string& path);
+};
+
 }  // namespace kelvaro

@@ -21,6 +21,24 @@ struct FileCloser {
 };
 using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
+// Every byte `read` gives: straight into the text, as many bytes as the file
+// held when it was opened; then on to the end, for a file that grew meanwhile.
+PaneText ReadBytes(const std::function<std::size_t(char*, std::size_t)>& read, std::uint64_t expected_size) {
+  PaneText bytes;
+  if (expected_size > 0) {
+    bytes.resize(static_cast<std::size_t>(expected_size));
+    std::size_t filled = 0;
+    for (std::size_t got; filled < bytes.size() && (got = read(bytes.data() + filled, bytes.size() - filled)) > 0;) {
+      filled += got;
+    }
+    bytes.resize(filled);
+    if (filled < expected_size) return bytes;
+  }
+  char chunk[64 * 1024];
+  for (std::size_t got; (got = read(chunk, sizeof chunk)) > 0;) bytes.append(chunk, got);
+  return bytes;
+}
+
 // Whether `path` names a regular file: nothing else is read, so that a pipe
 // or a device never blocks or streams without end.
 bool IsRegularFile(const std::string& path) {
@@ -36,19 +54,15 @@ PaneText ReadWholeFile(const std::string& path) {
   const UniqueFile file(fs::is_regular_file(status) ? std::fopen(path.c_str(), "rb") : nullptr);
   if (!file) throw FileOpenError(path);
   std::setvbuf(file.get(), nullptr, _IONBF, 0);
-  PaneText bytes;
-  // Straight into the text, as many bytes as the file holds; then on to the
-  // end, for a file that grew meanwhile.
   std::error_code size_error;
-  const auto size = fs::file_size(FilePath(path), size_error);
-  if (!size_error && size > 0) {
-    bytes.resize(size);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
-  }
-  char chunk[64 * 1024];
-  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) bytes.append(chunk, got);
-  if (std::ferror(file.get())) throw FileOpenError(path);
-  return bytes;
+  const std::uint64_t size = fs::file_size(FilePath(path), size_error);
+  return ReadBytes(
+      [&](char* buffer, std::size_t wanted) {
+        const std::size_t got = std::fread(buffer, 1, wanted, file.get());
+        if (got == 0 && std::ferror(file.get())) throw FileOpenError(path);
+        return got;
+      },
+      size_error ? 0 : size);
 }
 
 PaneStorage pane_storage = {[](std::size_t bytes) { return ::operator new(bytes); },
@@ -96,10 +110,20 @@ bool HasOnlyCrLfLineBreaks(std::string_view bytes) {
   }
 }
 
-PaneText LoadPaneText(const std::string& path) {
-  PaneText bytes = ReadWholeFile(path);
+namespace {
+
+// The text with CR LF line breaks; moved, not copied, when it has them already.
+PaneText InCrLfLineBreaks(PaneText bytes) {
   if (HasOnlyCrLfLineBreaks(bytes)) return bytes;
-  return WithCrLfLineBreaks(bytes);
+  return WithCrLfLineBreaks(std::string_view(bytes));
+}
+
+}  // namespace
+
+PaneText LoadPaneText(const std::string& path) { return InCrLfLineBreaks(ReadWholeFile(path)); }
+
+PaneText ReadPaneText(const std::function<std::size_t(char*, std::size_t)>& read, std::uint64_t expected_size) {
+  return InCrLfLineBreaks(ReadBytes(read, expected_size));
 }
 
 std::string ReadSourceLine(const std::string& path, std::size_t number, std::size_t limit) {

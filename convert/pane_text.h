@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -48,8 +50,17 @@ std::string PathToSystem(std::string_view utf8_path);
 // CR LF. A file that cannot be opened or read (missing, a folder, unreadable)
 // raises FileOpenError naming the path, and so does anything that is not a
 // regular file (a device or a pipe, which could stream without end), before
-// it is opened.
+// it is opened. For the steps' own work files; the read step reads a source
+// through LoadSourceText (platform/source_file.h), which also makes sure that
+// the file did not change while it was read.
 PaneText LoadPaneText(const std::string& path);
+
+// Reads a file to its end through `read` (up to `size` bytes into `buffer`;
+// 0 at the end; raises on failure) and makes every line break CR LF.
+// `expected_size`, the file's size when it was opened, lets the bytes go
+// straight into the text; the reading goes on past it all the same.
+PaneText ReadPaneText(const std::function<std::size_t(char* buffer, std::size_t size)>& read,
+                      std::uint64_t expected_size);
 
 // Makes every line break of `bytes` CR LF.
 PaneText WithCrLfLineBreaks(std::string_view bytes);

@@ -3,14 +3,9 @@
 #include <cstring>
 
 #include "convert/byte_scan.h"
+#include "convert/number_text.h"
 
 namespace kelvaro {
-
-namespace {
-
-constexpr char kEndOfSource = 26;
-
-}  // namespace
 
 SourceLines::SourceLines(Reader read, std::size_t buffer_size)
     : read_(std::move(read)), buffer_(std::make_unique<char[]>(buffer_size + kLinePadding)), capacity_(buffer_size) {}
@@ -31,11 +26,11 @@ bool SourceLines::Refill() {
 }
 
 void SourceLines::PassStop(const char* stop) {
-  if (*stop == kEndOfSource) {
+  pos_ = static_cast<std::size_t>(stop - buffer_.get()) + 1;
+  if (*stop == kEndOfText) {
     lines_ended_ = true;
     return;
   }
-  pos_ = static_cast<std::size_t>(stop - buffer_.get()) + 1;
   skip_lf_ = *stop == '\r';
 }
 
@@ -53,9 +48,14 @@ bool SourceLines::Next(std::string_view& line) {
     if (stop != end) {
       line = std::string_view(start, static_cast<std::size_t>(stop - start));
       PassStop(stop);
+      const bool ends_source = *stop == kEndOfText;
       // A Ctrl-Z where a line would begin ends the source without one.
-      if (line.empty() && *stop == kEndOfSource) return false;
+      if (line.empty() && ends_source) {
+        ctrl_z_line_ = number_ + 1;
+        return false;
+      }
       ++number_;
+      if (ends_source) ctrl_z_line_ = number_;
       return true;
     }
     scanned = len_ - pos_;
@@ -82,6 +82,8 @@ std::string_view SourceLines::NextLongLine() {
     const char* const stop = FindLineStop(start, end);
     long_line_.Add(std::string_view(start, static_cast<std::size_t>(stop - start)));
     if (stop != end) {
+      // The caller counts this line after the call.
+      if (*stop == kEndOfText) ctrl_z_line_ = number_ + 1;
       PassStop(stop);
       break;
     }
@@ -95,6 +97,27 @@ std::string_view SourceLines::NextLongLine() {
   long_line_text_.assign(reduced);
   long_line_text_.append(kLinePadding, ' ');
   return std::string_view(long_line_text_).substr(0, reduced.size());
+}
+
+std::size_t SourceLines::LineCutOffByCtrlZ() {
+  if (ctrl_z_line_ == 0) return 0;
+  for (;;) {
+    if (!Trim(std::string_view(buffer_.get() + pos_, len_ - pos_)).empty()) return ctrl_z_line_;
+    pos_ = len_;
+    if (!Refill()) return 0;
+  }
+}
+
+std::size_t LineCutOffByCtrlZ(std::string_view text) {
+  if (TextBeforeEnd(text).size() == text.size()) return 0;
+  SourceLines lines([text](char* buffer, std::size_t size) mutable {
+    const std::size_t got = text.copy(buffer, size);
+    text.remove_prefix(got);
+    return got;
+  });
+  for (std::string_view line; lines.Next(line);) {
+  }
+  return lines.LineCutOffByCtrlZ();
 }
 
 }  // namespace kelvaro

@@ -37,6 +37,12 @@ class SourceLines {
   // The 1-based number of the line Next gave last.
   std::size_t number() const { return number_; }
 
+  // Once Next gave its last line: the 1-based line of the Ctrl-Z that ended
+  // the source early, when anything but line breaks and blanks (bytes of code
+  // 32 or less) follows it, so that records were left unread; else 0. Reads
+  // the rest of the source to tell.
+  std::size_t LineCutOffByCtrlZ();
+
  private:
   // Keeps the unread bytes and reads more after them; false at the end.
   bool Refill();
@@ -55,8 +61,12 @@ class SourceLines {
   bool lines_ended_ = false;   // the last line was given (or a Ctrl-Z met)
   bool skip_lf_ = false;       // the last line ended in CR; an LF right after it belongs to it
   std::size_t number_ = 0;
+  std::size_t ctrl_z_line_ = 0;  // the line a Ctrl-Z ended the source on; 0 when none did
   LongLineReduction long_line_;
   std::string long_line_text_;  // the reduction, with its padding
 };
+
+// LineCutOffByCtrlZ for a whole text held in memory, such as a pane's.
+std::size_t LineCutOffByCtrlZ(std::string_view text);
 
 }  // namespace kelvaro

@@ -43,14 +43,22 @@ void Utf8Check::Feed(std::string_view bytes) {
   }
 }
 
+bool Utf8Check::FeedText(std::string_view bytes) {
+  if (text_ended_) return false;
+  const std::string_view text = TextBeforeEnd(bytes);
+  Feed(text);
+  text_ended_ = text.size() != bytes.size();
+  return !text_ended_;
+}
+
 bool IsValidUtf8(std::string_view bytes) {
   Utf8Check check;
   check.Feed(bytes);
   return check.ValidAtEnd();
 }
 
-TextEncoding EncodingOf(std::string_view whole_text) {
-  return IsValidUtf8(whole_text) ? TextEncoding::kUtf8 : TextEncoding::kSingleByte;
+TextEncoding EncodingOf(std::string_view whole_source) {
+  return IsValidUtf8(TextBeforeEnd(whole_source)) ? TextEncoding::kUtf8 : TextEncoding::kSingleByte;
 }
 
 std::size_t PrefixOfCharacters(std::string_view text, std::size_t count, TextEncoding encoding) {

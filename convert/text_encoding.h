@@ -7,20 +7,26 @@ namespace kelvaro {
 
 // How a source's text is read: UTF-8 when all of it is well-formed UTF-8,
 // else one byte to a character (the Windows-1251 of older exports). Decided
-// once for a whole source, as the panes decide how to show it.
+// once for a whole source, as the panes decide how to show it, on its text:
+// the bytes before a Ctrl-Z, which ends it (TextBeforeEnd), since nothing
+// after one is read.
 enum class TextEncoding { kUtf8, kSingleByte };
 
 // Whether `bytes` are well-formed UTF-8: no overlong forms, no surrogates,
 // nothing above U+10FFFF, no sequence cut short.
 bool IsValidUtf8(std::string_view bytes);
 
-TextEncoding EncodingOf(std::string_view whole_text);
+// The encoding of a whole source, judged on its text.
+TextEncoding EncodingOf(std::string_view whole_source);
 
 // Checks a text for well-formed UTF-8 as it arrives piece by piece; a
 // sequence may be split between two pieces.
 class Utf8Check {
  public:
   void Feed(std::string_view bytes);
+  // Feeds the next bytes of a source as far as its text goes: up to a Ctrl-Z,
+  // after which nothing more is taken. False once the text has ended.
+  bool FeedText(std::string_view bytes);
   // Whether everything fed so far is well-formed, a sequence still open at
   // the end of it counting as well-formed.
   bool ValidSoFar() const { return valid_; }
@@ -29,6 +35,7 @@ class Utf8Check {
 
  private:
   bool valid_ = true;
+  bool text_ended_ = false;
   int pending_ = 0;        // continuation bytes still expected
   char32_t code_ = 0;      // the code point being assembled
   char32_t smallest_ = 0;  // the least code point its length may carry

@@ -17,7 +17,6 @@ namespace kelvaro {
 
 namespace {
 
-constexpr char kEndOfInput = 26;
 constexpr char kCr = 13;
 constexpr char kLf = 10;
 
@@ -139,7 +138,7 @@ bool TextRecordFile::FillMore() {
 
 bool TextRecordFile::AtEnd() {
   RequireReading();
-  return !Fill() || in_[in_pos_] == kEndOfInput;
+  return !Fill() || in_[in_pos_] == kEndOfText;
 }
 
 void TextRecordFile::ReadUpToLineEnd(std::string& line, std::size_t limit) {
@@ -172,7 +171,7 @@ void TextRecordFile::SkipLine() {
   RequireReading();
   while (Fill()) {
     const char c = in_[in_pos_];
-    if (c == kEndOfInput) return;
+    if (c == kEndOfText) return;
     ++in_pos_;
     if (c == kLf) return;
     if (c == kCr) {
@@ -209,7 +208,7 @@ std::string_view TextRecordFile::ReadLineView(bool whole, bool& line_ends) {
   line_ends = true;
   const std::string_view line(in_.get() + in_pos_, length);
   in_pos_ += length;
-  if (in_pos_ < in_len_ && in_[in_pos_] != kEndOfInput) {
+  if (in_pos_ < in_len_ && in_[in_pos_] != kEndOfText) {
     const bool cr = in_[in_pos_++] == kCr;
     if (cr && in_pos_ < in_len_ && in_[in_pos_] == kLf) ++in_pos_;
   }
@@ -219,9 +218,9 @@ std::string_view TextRecordFile::ReadLineView(bool whole, bool& line_ends) {
 double TextRecordFile::ReadNumber() {
   RequireReading();
   std::string token;
-  if (Fill() && in_[in_pos_] != kEndOfInput) {
-    while (Fill() && IsBlank(in_[in_pos_]) && in_[in_pos_] != kEndOfInput) ++in_pos_;
-    if (!Fill() || in_[in_pos_] == kEndOfInput) return 0.0;
+  if (Fill() && in_[in_pos_] != kEndOfText) {
+    while (Fill() && IsBlank(in_[in_pos_]) && in_[in_pos_] != kEndOfText) ++in_pos_;
+    if (!Fill() || in_[in_pos_] == kEndOfText) return 0.0;
     while (token.size() < kMaxTokenLength && Fill() && !IsBlank(in_[in_pos_])) {
       token.push_back(in_[in_pos_++]);
     }

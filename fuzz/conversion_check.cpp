@@ -31,6 +31,7 @@ struct Outcome {
   std::size_t error_line = 0;
   bool in_csv_step = false;  // the error came from the CSV step
   std::vector<std::uint32_t> record_lines;
+  std::size_t cut_off = 0;  // the line of a Ctrl-Z that leaves records unread
 };
 
 std::vector<std::string_view> CrLfLines(std::string_view text, const std::string& what) {
@@ -90,6 +91,7 @@ void CheckTables(const Outcome& run, std::size_t source_lines) {
 Outcome RunWindowSteps(const std::string& source, Workspace& work, const TableFormat& format) {
   Outcome run;
   run.normalized = LoadPaneText(source);
+  run.cut_off = LineCutOffByCtrlZ(run.normalized);
   try {
     NormalizeTable(work, run.normalized);
   } catch (const IoError& e) {
@@ -133,6 +135,7 @@ Outcome RunStream(std::string_view bytes, std::size_t buffer_size, std::size_t r
   Outcome run;
   try {
     ConvertStream(lines, [&] { return EncodingOf(bytes); }, format, [&](std::string_view piece) { run.csv += piece; });
+    run.cut_off = lines.LineCutOffByCtrlZ();
   } catch (const IoError& e) {
     run.error = e.code();
     run.error_line = e.line();
@@ -148,6 +151,11 @@ void CompareWithStream(const Outcome& window, const Outcome& stream, const std::
   // After a bad source record the window has no table to compare with.
   if (window.error == 0 || window.in_csv_step) {
     Require(stream.csv == window.csv, how + ": the one pass wrote another table");
+  }
+  if (window.error == 0) {
+    Require(stream.cut_off == window.cut_off, how + ": the one pass found a Ctrl-Z cutting records off on line " +
+                                                  std::to_string(stream.cut_off) + ", the window's read on line " +
+                                                  std::to_string(window.cut_off));
   }
 }
 

@@ -8,13 +8,19 @@
 namespace kelvaro {
 
 // The window's own workspace: a new folder private to the running program
-// (owner-only rights, under the system's temporary folder), removed with
-// everything in it when the workspace ends, so that the steps never touch a
-// user's file of the same name and work even when the current folder cannot
-// be written. The folder and its work files are also registered with
-// signal_clean_up, which removes them if a signal ends the program once
-// main() has installed its handlers. Raises std::filesystem::filesystem_error
-// when the folder cannot be made.
+// (owner-only rights, under the system's temporary folder, named
+// "kelvaro-" and letters or digits), removed with everything in it when the
+// workspace ends, so that the steps never touch a user's file of the same
+// name and work even when the current folder cannot be written. The folder
+// and its work files are also registered with signal_clean_up, which removes
+// them if a signal ends the program once main() has installed its handlers.
+//
+// What neither can remove, the folder of a window ended by SIGKILL or a
+// crash, the next window removes as it starts: the workspace holds a lock on
+// its folder for as long as it lives (run_lock.h; on Windows a lock file
+// whose handle refuses deletion), and only the current user's folders whose
+// lock nobody holds are taken for dead. Raises
+// std::filesystem::filesystem_error when the folder cannot be made.
 std::unique_ptr<Workspace> CreatePrivateWorkspace();
 
 // The system's folder for temporary files: $TMPDIR when it is set and not

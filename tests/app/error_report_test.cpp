@@ -68,6 +68,9 @@ class ErrorReportTest : public QObject {
     const auto report = [](auto error) { return DescribeError(std::make_exception_ptr(error), "st1.asc"); };
     QCOMPARE(report(kelvaro::FileOpenError("st1.asc")), QString("Unable to open file \"st1.asc\""));
     QCOMPARE(report(kelvaro::FileCreateError("st1.asc.csv")), QString("Unable to create file \"st1.asc.csv\""));
+    QCOMPARE(report(kelvaro::SourceChangedError("st1.asc")),
+             QString("File \"st1.asc\" changed while it was being read\n\nФайл изменился, пока его читали: его, "
+                     "видимо, ещё записывают или копируют. Дождитесь конца записи и повторите шаг."));
     QCOMPARE(report(IoError(101)), QString("Ошибка: Disk Full (код 101)."));
     QCOMPARE(report(std::bad_alloc()),
              QString("Ошибка: не хватило памяти. Закройте другие программы и повторите шаг."));

@@ -115,6 +115,52 @@ class WindowReadStepTest : public QObject {
     QCOMPARE(f.window.FileNameEdit2->text(), Q(source + ".csv"));
   }
 
+  // Records after a Ctrl-Z are not read: the read says so once, with the
+  // Ctrl-Z's line, also when it runs as the first part of the CSV step, and
+  // the conversion goes on with the records before it.
+  void aCtrlZBeforeMoreRecordsIsToldOnce_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("line");  // 0: nothing to tell
+    QTest::newRow("records after it") << QByteArray("P1 1 2 3 4 5 6 7 8\r\nP2 1 2 3 4 5 6 7 8\r\n\x1aP3 1 2 3 4 5 6 7 8\r\n")
+                                      << 3;
+    QTest::newRow("in a record's line") << QByteArray("P1 1 2 3 4 5 6 7 8\x1a\r\nP2 1 2 3 4 5 6 7 8\r\n") << 1;
+    QTest::newRow("only blanks after it") << QByteArray("P1 1 2 3 4 5 6 7 8\r\n\x1a\r\n \x1a") << 0;
+  }
+
+  void aCtrlZBeforeMoreRecordsIsToldOnce() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, line);
+    WindowFixture f;
+    f.window.FileNameEdit1->setText(Q(f.write("st1.asc", file.toStdString())));
+    f.window.Button3->setEnabled(true);
+
+    f.window.Button3->click();
+
+    const std::vector<QString> told = f.window.texts(MessageKind::kInformation);
+    if (line == 0) {
+      QVERIFY(told.empty());
+    } else {
+      QCOMPARE(told, std::vector<QString>{QString("Файл заканчивается знаком Ctrl-Z в строке %1: строки после него не "
+                                                  "преобразуются.")
+                                              .arg(line)});
+    }
+    QVERIFY(f.window.texts(MessageKind::kCritical).empty());
+    QVERIFY(f.window.Memo2->paneText().starts_with("P1      ;   1;  2;  3;"));
+    QVERIFY(f.window.Button4->isEnabled());
+  }
+
+  // Nothing after a Ctrl-Z takes part in judging a source's encoding: a UTF-8
+  // source with a stray byte after it keeps its names' eight letters.
+  void bytesAfterACtrlZDecideNoEncoding() {
+    WindowFixture f;
+    f.window.FileNameEdit1->setText(Q(f.write("st1.asc", "Точка1 1 2 3 4 5 6 7 8\r\n\x1a\xff")));
+
+    f.window.Button2->click();
+
+    QCOMPARE(f.window.Memo1->paneText(), std::string("Точка1     1  2  3     4.000  5.000   6  7  8\r\n"));
+    QCOMPARE(ShownText(*f.window.Memo1), QString("Точка1     1  2  3     4.000  5.000   6  7  8\n"));
+  }
+
   void windows1251SourceKeepsItsBytes() {
     WindowFixture f;
     const std::string bytes = "\xD2\xEE\xF7\xEA\xE0 1 2\n\xCF\xF3\xED\xEA\xF2 3 4\n";

@@ -303,7 +303,12 @@ class WindowStepsTest : public QObject {
         if (entry.is_directory()) folder = entry.path();
       }
       QVERIFY(!folder.empty());
+#ifdef _WIN32
+      // No work file is left; the lock file that tells a live window's folder stays with it.
+      QCOMPARE(kelvaro::test::ListFolder(folder), std::vector<std::string>{"kelvaro.lock"});
+#else
       QVERIFY(FolderIsEmpty(folder.string()));
+#endif
     }
     QVERIFY(!std::filesystem::exists(folder));
   }

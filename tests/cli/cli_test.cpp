@@ -44,6 +44,9 @@ class CliTest : public ::testing::TestWithParam<CliCase> {
     WriteFile(dir_ / "good.asc", kGood);
     WriteFile(dir_ / "bad.asc", kBad);
     WriteFile(dir_ / "bad.asc.csv", "an earlier result");
+    WriteFile(dir_ / "ctrlz.asc", kGood + "\x1a" + "P3 1 2 3 4 5 6 7 8\r\n");
+    WriteFile(dir_ / "ctrlz-end.asc", kGood + "\x1a\r\n \x1a");
+    WriteFile(dir_ / "utf8-ctrlz.asc", "Точка1 1 2 3 4 5 6 7 8\r\n\x1a\xff");
     std::filesystem::create_directory(dir_ / "folder.asc");
   }
 
@@ -65,7 +68,10 @@ class CliTest : public ::testing::TestWithParam<CliCase> {
   TempDir out_;
 };
 
-const std::set<std::string> kStart = {"good.asc", "bad.asc", "bad.asc.csv", "folder.asc"};
+const std::set<std::string> kStart = {"good.asc",      "bad.asc",        "bad.asc.csv", "ctrlz.asc",
+                                       "ctrlz-end.asc", "utf8-ctrlz.asc", "folder.asc"};
+const std::string kCutOffAtLine = ": warning: the text ends at a Ctrl-Z (byte 26) on this line; the lines after it "
+                                  "are not converted\n";
 
 std::set<std::string> With(std::set<std::string> names, const std::string& added) {
   names.insert(added);
@@ -124,7 +130,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Lines before the bad record may have gone out already: the status tells.
         CliCase{"StdoutAfterABadRecord", {"--stdout", "bad.asc"}, 1, "bad.asc:2: Invalid input (code 106)\n", "",
                 kStart, {}},
-        CliCase{"Version", {"--version"}, 0, "", "kelvaro-convert 5.2\n", kStart, {}}),
+        CliCase{"Version", {"--version"}, 0, "", "kelvaro-convert 5.2\n", kStart, {}},
+        // Records after a Ctrl-Z are not converted, and the user is told; blanks after it are nothing to tell.
+        CliCase{"CtrlZBeforeMoreRecords", {"ctrlz.asc"}, 0, "ctrlz.asc:3" + kCutOffAtLine, "",
+                With(kStart, "ctrlz.asc.csv"), {{"ctrlz.asc.csv", kGoodCsv}}},
+        CliCase{"CtrlZBeforeBlanksOnly", {"--stdout", "ctrlz-end.asc"}, 0, "", kGoodCsv, kStart, {}},
+        // Nothing after the Ctrl-Z takes part in judging the encoding either: the name keeps its letters.
+        CliCase{"CtrlZBeforeAStrayByte", {"--stdout", "utf8-ctrlz.asc"}, 0, "utf8-ctrlz.asc:2" + kCutOffAtLine,
+                "Точка1  ;   1;  2;  3;       4.000;  5.000;   6;  7;  8\r\n", kStart, {}}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(CliReadOnlyTest, AReadOnlyResultFolderFailsAndWritesNothing) {

@@ -1,15 +1,25 @@
 // kelvaro-convert with results that are links or belong to another user,
-// sources that are pipes, devices or standard input, and runs that a signal or
-// a file-size limit cuts short in the middle of writing the result.
+// sources that are pipes, devices or standard input, sources that change
+// while they are read, and runs that a signal, SIGKILL or a file-size limit
+// cuts short in the middle of writing the result.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <random>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/cli/good_export.h"
@@ -34,6 +44,30 @@ int RunScript(const TempDir& dir, const std::string& script) {
 }
 
 std::string Convert(const std::string& arguments) { return "'" KELVARO_CONVERT "' " + arguments; }
+
+// The converter with the file call shim (file_call_shim.cpp) preloaded and
+// `settings` (NAME=VALUE ...) in its environment.
+std::string ConvertWatched(const std::string& settings, const std::string& arguments) {
+  return "env LD_PRELOAD='" KELVARO_FILE_CALL_SHIM "' ASAN_OPTIONS=verify_asan_link_order=0 " + settings + " " +
+         Convert(arguments);
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool IsTemporaryName(const std::string& name) { return name.starts_with(".kelvaro-"); }
+
+std::vector<std::string> TemporaryFilesIn(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const std::string& name : ListFolder(dir.path())) {
+    if (IsTemporaryName(name)) names.push_back(name);
+  }
+  return names;
+}
 
 // A result that is a symbolic link is replaced as a link: the file it points
 // at keeps its bytes, be it another file or the source itself.
@@ -75,6 +109,149 @@ TEST(ResultFileTest, AReplacedResultKeepsItsOwnerButNoSetIdBits) {
   EXPECT_EQ(ReadFile(dir / "st1.asc.csv"), kGoodCsv);
 }
 
+// The new result is on the disk before it takes the result's name, and the
+// rename is on the disk before the run ends, so that a power cut leaves the
+// earlier result or the whole new one, never an empty file under its name.
+TEST(ResultFileTest, TheResultIsFlushedBeforeItsRenameAndTheFolderAfterIt) {
+  TempDir dir;
+  WriteFile(dir / "st1.asc", kGood);
+  WriteFile(dir / "st1.asc.csv", "earlier");
+  EXPECT_EQ(RunScript(dir, "cd '" + dir.path().string() + "'\n" +
+                               ConvertWatched("KELVARO_SHIM_LOG='" + (dir / "calls") + "'", "st1.asc")),
+            0);
+  EXPECT_EQ(ReadFile(dir / "st1.asc.csv"), kGoodCsv);
+  // F: a file flushed, R: the rename onto the result, D: a folder flushed.
+  std::string order;
+  for (const std::string& call : LinesOf(ReadFile(dir / "calls"))) {
+    if (call == "fsync file") order += 'F';
+    if (call == "fsync folder") order += 'D';
+    if (call.starts_with("rename ") && call.ends_with(" st1.asc.csv")) order += 'R';
+  }
+  EXPECT_EQ(order, "FRD");
+}
+
+// The source is opened once: also the judgement of its encoding, which a
+// UTF-8 name asks for, reads it through that one opening, so that a path
+// swapped during the run cannot give it another file's bytes.
+TEST(SourceTest, ASourceIsOpenedOnceAlsoWhenItsEncodingIsJudged) {
+  TempDir dir;
+  WriteFile(dir / "st1.asc", "Точка1 1 2 3 4 5 6 7 8\r\n" + kGood);
+  EXPECT_EQ(RunScript(dir, "cd '" + dir.path().string() + "'\n" +
+                               ConvertWatched("KELVARO_SHIM_LOG='" + (dir / "calls") + "'", "st1.asc")),
+            0);
+  EXPECT_EQ(ReadFile(dir / "st1.asc.csv"), "Точка1  ;   1;  2;  3;       4.000;  5.000;   6;  7;  8\r\n" + kGoodCsv);
+  int opens = 0;
+  for (const std::string& call : LinesOf(ReadFile(dir / "calls"))) opens += call == "open st1.asc" ? 1 : 0;
+  EXPECT_EQ(opens, 1);
+}
+
+// A source that grows or shrinks while it is read (an export still being
+// copied) fails, and its earlier result stays: a table of some of its records
+// must not pass for the whole.
+TEST(SourceTest, ASourceThatChangesWhileItIsReadFailsAndKeepsTheEarlierResult) {
+  for (const char* how : {"grow", "shrink"}) {
+    for (const bool to_stdout : {false, true}) {
+      TempDir dir;
+      WriteFile(dir / "st1.asc", kGood);
+      WriteFile(dir / "st1.asc.csv", "earlier");
+      const std::string settings = std::string("KELVARO_SHIM_CHANGE=st1.asc KELVARO_SHIM_HOW=") + how;
+      EXPECT_EQ(RunScript(dir, "cd '" + dir.path().string() + "'\n" +
+                                   ConvertWatched(settings, to_stdout ? "--stdout st1.asc > table" : "st1.asc") +
+                                   " 2> stderr\n"),
+                1)
+          << how << (to_stdout ? " --stdout" : "");
+      EXPECT_EQ(ReadFile(dir / "stderr"), "st1.asc: File \"st1.asc\" changed while it was being read\n") << how;
+      EXPECT_EQ(ReadFile(dir / "st1.asc.csv"), "earlier") << how;
+      EXPECT_TRUE(TemporaryFilesIn(dir).empty()) << how;
+    }
+  }
+}
+
+// Temporary files that runs ended by SIGKILL or a crash left beside a result
+// are removed by the next run into that folder: the current user's, whose
+// lock no live run holds. A live run's, another user's and files that only
+// look alike stay.
+TEST(ResultFileTest, TheNextRunRemovesDeadRunsTemporaryFilesOnly) {
+  TempDir dir;
+  WriteFile(dir / "st1.asc", kGood);
+  for (const char* name : {".kelvaro-123.tmp", ".kelvaro-456.tmp", ".kelvaro-789.tmp", ".kelvaro-abc.tmp"}) {
+    WriteFile(dir / name, "left by some run");
+  }
+  // A live run's lock, held here as its writer would hold it.
+  const int live = ::open((dir / ".kelvaro-456.tmp").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::flock(live, LOCK_EX | LOCK_NB), 0);
+  std::vector<std::string> kept = {".kelvaro-456.tmp", ".kelvaro-abc.tmp"};
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown((dir / ".kelvaro-789.tmp").c_str(), 65534, 65534), 0);
+    kept.insert(kept.begin() + 1, ".kelvaro-789.tmp");
+  }
+
+  EXPECT_EQ(RunScript(dir, "cd '" + dir.path().string() + "'\n" + Convert("st1.asc")), 0);
+  ::close(live);
+  EXPECT_EQ(ReadFile(dir / "st1.asc.csv"), kGoodCsv);
+  EXPECT_EQ(TemporaryFilesIn(dir), kept);
+}
+
+// Runs killed with SIGKILL at random moments, most of them while the table is
+// being written: each leaves the earlier result or the whole new one, and
+// after the next run no temporary file is left. The counts go to the log.
+TEST(ResultFileTest, RunsKilledAtRandomMomentsLeaveNoTemporaryFileAfterTheNextRun) {
+  TempDir dir;
+  std::string records;
+  for (int i = 0; i < 150'000; ++i) records += "P" + std::to_string(i) + " 123 45 30 105.234 1.5 90 12 10\r\n";
+  WriteFile(dir / "big.asc", records);
+  ASSERT_EQ(RunScript(dir, Convert("--stdout '" + (dir / "big.asc") + "' > '" + (dir / "whole.csv") + "'")), 0);
+  const std::string whole = ReadFile(dir / "whole.csv");
+  std::filesystem::remove(dir / "whole.csv");
+  WriteFile(dir / "big.asc.csv", "earlier");
+
+  const std::string source = dir / "big.asc";
+  char* const arguments[] = {const_cast<char*>(KELVARO_CONVERT), const_cast<char*>(source.c_str()), nullptr};
+  const auto run = [&] {
+    pid_t pid = 0;
+    EXPECT_EQ(::posix_spawn(&pid, KELVARO_CONVERT, nullptr, nullptr, arguments, environ), 0);
+    return pid;
+  };
+  // The shortest of three runs, so that the kills fall before, during and
+  // after the writing of the table, most of them during it.
+  int status = 0;
+  auto length = std::chrono::microseconds::max();
+  for (int i = 0; i < 3; ++i) {
+    const auto started = std::chrono::steady_clock::now();
+    ::waitpid(run(), &status, 0);
+    length = std::min(length, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                                    started));
+  }
+  ASSERT_EQ(ReadFile(dir / "big.asc.csv"), whole);
+  WriteFile(dir / "big.asc.csv", "earlier");
+
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<long> delay(0, length.count());
+  constexpr int kKills = 40;
+  int left_temporary = 0;
+  int replaced = 0;
+  for (int kill = 0; kill < kKills; ++kill) {
+    const pid_t pid = run();
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    const std::string result = ReadFile(dir / "big.asc.csv");
+    EXPECT_TRUE(result == "earlier" || result == whole) << "a result of " << result.size() << " bytes";
+    replaced += result == whole ? 1 : 0;
+    left_temporary += TemporaryFilesIn(dir).empty() ? 0 : 1;
+  }
+  std::cout << kKills << " runs killed: " << left_temporary << " left a temporary file, " << replaced
+            << " had replaced the result\n";
+  RecordProperty("kills", kKills);
+  RecordProperty("kills_leaving_a_temporary_file", left_temporary);
+
+  ::waitpid(run(), &status, 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadFile(dir / "big.asc.csv"), whole);
+  EXPECT_TRUE(TemporaryFilesIn(dir).empty());
+}
+
 // A source of records without end, fed through a named pipe: the converter
 // streams it, and a signal that ends the run while the result is being written
 // leaves no half-written temporary file; a signal the converter was started to
@@ -93,13 +270,13 @@ TEST(ResultFileTest, ASignalDuringTheWritingLeavesNoTemporaryFile) {
     WriteFile(dir / "records", records);
     WriteFile(dir / "pipe.asc.csv", "earlier");
     // The writer keeps the pipe open after the records, so that the converter
-    // waits there with part of its table written. Job control keeps the shell
-    // from starting it with SIGINT ignored.
+    // waits there with part of its table written: once cat is through, the
+    // converter has read all but the pipe's buffer of them. Job control keeps
+    // the shell from starting it with SIGINT ignored.
     const std::string script = "set -m\ncd '" + dir.path().string() + "'\n" +
                                (c.ignored ? "trap '' " + std::string(c.signal) + "\n" : "") +
                                "mkfifo pipe.asc\n" + Convert("pipe.asc") + " &\nconverter=$!\n" +
-                               "exec 3> pipe.asc\ncat records >&3\n" +
-                               "for i in $(seq 100); do ls -a | grep -q '^\\.kelvaro-' && break; sleep 0.05; done\n" +
+                               "exec 3> pipe.asc\ncat records >&3\nsleep 0.2\n" +
                                "kill -" + c.signal + " $converter\nsleep 0.2\nexec 3>&-\n" +
                                "wait $converter\nstatus=$?\nrm pipe.asc records\nexit $status\n";
     EXPECT_EQ(RunScript(dir, script), c.status) << c.signal << (c.ignored ? " ignored" : "");

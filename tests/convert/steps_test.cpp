@@ -1,6 +1,7 @@
 // The normalize and CSV steps and the save, on a workspace of the test's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "convert/io_error.h"
 #include "convert/normalize_step.h"
 #include "convert/pane_text.h"
+#include "convert/source_lines.h"
 #include "convert/workspace.h"
 #include "fuzz/checks.h"
 #include "platform/private_workspace.h"
@@ -138,6 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"RoundingAtTheirWidths", "R 359.5 59.49 0.5 0.0005 -0.4 -1 -0.25 2.5\r\n",
                    "R        360 59  1     0.001 -0.400  -1 -0  3\r\n", 0, 0},
         SourceCase{"ByteTwentySixEndsTheSource", kP1Source + "\r\n\x1a" + kP2Source + "\r\n", kP1, 0, 0},
+        // Nothing after a Ctrl-Z is read, so nothing there decides the encoding either.
+        SourceCase{"BytesAfterTheCtrlZJudgeNoEncoding", "Точка1 1 2 3 4 5 6 7 8\r\n\x1a\xff",
+                   "Точка1     1  2  3     4.000  5.000   6  7  8\r\n", 0, 0},
         SourceCase{"TabsBetweenColumnsFail", "P1\t123\t45\t30\t105.234\t1.5\t90\t12\t10\r\n", "", 106, 1},
         SourceCase{"DecimalCommaFails", kP1Source + "\r\nP2 200 0 5 12,5 0 89 59 59\r\n", "", 106, 2},
         SourceCase{"TooFewNumbersFailsOnItsOwnLine", kP1Source + "\r\n\r\nP2 200 0 5 12 0 89 59\r\n" + kP1Source,
@@ -311,6 +316,44 @@ TEST(WorkspaceTest, TheTemporaryFolderIsTmpdirUnlessItIsUnsetOrEmpty) {
   if (saved != nullptr) ::setenv("TMPDIR", kept.c_str(), 1);
 }
 #endif
+
+// Where a Ctrl-Z leaves records unread: its line when anything but line
+// breaks and blanks follows it, else 0. The same for a whole text and for a
+// stream read through a buffer shorter than its lines.
+TEST(CtrlZTest, TellsTheLineWhereACtrlZCutsRecordsOff) {
+  const std::string long_line(300'000, 'N');
+  const struct {
+    std::string text;
+    std::size_t line;
+  } kCases[] = {
+      {"", 0},
+      {kP1Source + "\r\n" + kP2Source, 0},
+      {kP1Source + "\r\n\x1a", 0},
+      {kP1Source + "\r\n\x1a\r\n \t" + std::string(1, '\0') + "\x1a\n\r", 0},
+      {kP1Source + "\r\n\x1a" + kP2Source, 2},
+      {kP1Source + "\r\n" + kP2Source + "\x1a\r\n" + kP1Source, 2},
+      {"\x1a" + kP1Source, 1},
+      {"\x1a\r\nx", 1},
+      {kP1Source + "\r" + kP2Source + "\n\r\n\x1a x", 4},
+      {long_line + "\x1a" + kP1Source, 1},
+      {long_line + "\r\n\x1a" + long_line + "x", 2},
+  };
+  for (const auto& c : kCases) {
+    const std::string shown = c.text.substr(0, 60);
+    EXPECT_EQ(LineCutOffByCtrlZ(c.text), c.line) << "[" << shown << "]";
+    std::string_view rest = c.text;
+    SourceLines lines(
+        [&rest](char* buffer, std::size_t size) {
+          const std::size_t got = rest.copy(buffer, std::min<std::size_t>(size, 3));
+          rest.remove_prefix(got);
+          return got;
+        },
+        16);
+    for (std::string_view line; lines.Next(line);) {
+    }
+    EXPECT_EQ(lines.LineCutOffByCtrlZ(), c.line) << "streamed [" << shown << "]";
+  }
+}
 
 TEST_F(StepsTest, ReverseWordsReversesSpaceSeparatedTokens) {
   const std::vector<std::pair<std::string, std::string>> cases = {

@@ -1,0 +1,9 @@
+#include "platform/test_hooks.h"
+
+namespace kelvaro::test_hooks {
+
+std::function<void(const std::string&)> before_rename;
+bool named_temporary_only = false;
+std::function<void(const std::string&)> after_source_read;
+
+}  // namespace kelvaro::test_hooks

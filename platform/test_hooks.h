@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace kelvaro::test_hooks {
+
+// Points at which a test acts in the middle of an operation, as another
+// program could: swapping a name, changing a file that is being read. Only the
+// tests' build of the platform library (kelvaro_platform_test_hooks, with
+// KELVARO_TEST_HOOKS defined) has them; in the programs the calls compile to
+// nothing.
+#ifdef KELVARO_TEST_HOOKS
+
+// Called with the temporary file's path once it has a name, its bytes and
+// rights are final, and it is about to be renamed over the result.
+extern std::function<void(const std::string& temporary)> before_rename;
+// Makes a ReplacingFile take the named temporary file even where an unnamed
+// one would do, so that the tests cover both.
+extern bool named_temporary_only;
+// Called after every read of a SourceFile, with the source's path.
+extern std::function<void(const std::string& path)> after_source_read;
+
+inline void BeforeRename(const std::string& temporary) {
+  if (before_rename) before_rename(temporary);
+}
+inline bool NamedTemporaryOnly() { return named_temporary_only; }
+inline void AfterSourceRead(const std::string& path) {
+  if (after_source_read) after_source_read(path);
+}
+
+#else
+
+inline void BeforeRename(const std::string&) {}
+inline bool NamedTemporaryOnly() { return false; }
+inline void AfterSourceRead(const std::string&) {}
+
+#endif
+
+}  // namespace kelvaro::test_hooks
