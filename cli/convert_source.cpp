@@ -2,12 +2,14 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
 
+#include "cli/convert_workbook.h"
 #include "convert/file_path.h"
 #include "convert/io_error.h"
 #include "convert/pane_text.h"
@@ -59,7 +61,7 @@ void WriteToStream(std::FILE* out, std::string_view bytes) {
 
 }  // namespace
 
-void ConvertSource(const std::string& source, const TableFormat& format, std::FILE* out) {
+void ConvertSource(const std::string& source, const TableFormat& format, std::FILE* out, ResultKind kind) {
   const bool from_stdin = source == kStandardInput;
   const std::string path = PathToSystem(source);
   std::error_code ignored;
@@ -87,6 +89,14 @@ void ConvertSource(const std::string& source, const TableFormat& format, std::FI
     return read_so_far.ValidSoFar() ? TextEncoding::kUtf8 : TextEncoding::kSingleByte;
   };
 
+  if (kind == ResultKind::kWorkbook) {
+    std::function<void(std::string_view)> to_out;
+    if (out != nullptr) to_out = [out](std::string_view bytes) { WriteToStream(out, bytes); };
+    ConvertToWorkbook(lines, encoding, source, path + ".xlsx", to_out);
+    errno = 0;
+    if (out != nullptr && std::fflush(out) != 0) RaiseOutputFailure(errno);
+    return;
+  }
   if (out != nullptr) {
     ConvertStream(lines, encoding, format, [out](std::string_view bytes) { WriteToStream(out, bytes); });
     errno = 0;
