@@ -124,7 +124,20 @@ INSTANTIATE_TEST_SUITE_P(
         // Lines before the bad record may have gone out already: the status tells.
         CliCase{"StdoutAfterABadRecord", {"--stdout", "bad.asc"}, 1, "bad.asc:2: Invalid input (code 106)\n", "",
                 kStart, {}},
-        CliCase{"Version", {"--version"}, 0, "", "kelvaro-convert 5.2\n", kStart, {}}),
+        CliCase{"Version", {"--version"}, 0, "", "kelvaro-convert 5.2\n", kStart, {}},
+        // The workbook beside each source, as the table would be, with the same errors.
+        CliCase{"Workbook", {"--xlsx", "good.asc"}, 0, "", "", With(kStart, "good.asc.xlsx"), {}},
+        CliCase{"WorkbooksWithOneBad",
+                {"--xlsx", "bad.asc", "good.asc"},
+                1,
+                "bad.asc:2: Invalid input (code 106)\n",
+                "",
+                With(kStart, "good.asc.xlsx"),
+                {{"bad.asc.csv", "an earlier result"}}},
+        CliCase{"WorkbookOfAMissingFile", {"--xlsx", "missing.asc"}, 1,
+                "missing.asc: Unable to open file \"missing.asc\"\n", "", kStart, {}},
+        CliCase{"WorkbookWithDecimalComma", {"--xlsx", "--decimal-comma", "good.asc"}, 2,
+                "kelvaro-convert: --decimal-comma does not go with --xlsx", "", kStart, {}}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(CliReadOnlyTest, AReadOnlyResultFolderFailsAndWritesNothing) {
