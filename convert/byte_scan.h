@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace kelvaro {
 
@@ -71,6 +72,13 @@ inline const char* FindNonAscii(const char* p, const char* end) {
 #else
   return FindNonAsciiSwar(p, end);
 #endif
+}
+
+// Whether `text` holds a byte above 127: an ASCII text reads the same in every
+// encoding a source may have.
+inline bool HasNonAscii(std::string_view text) {
+  const char* const end = text.data() + text.size();
+  return FindNonAscii(text.data(), end) != end;
 }
 
 // The first CR or LF in [p, end), or end.

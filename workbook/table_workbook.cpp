@@ -64,11 +64,6 @@ std::string NumberFormat(int decimals) {
   return format;
 }
 
-bool HasNonAscii(std::string_view text) {
-  const char* const end = text.data() + text.size();
-  return FindNonAscii(text.data(), end) != end;
-}
-
 }  // namespace
 
 WorkbookError::WorkbookError(int code, const std::string& text)
