@@ -46,7 +46,9 @@ class TooManyRecordsError : public std::runtime_error {
 // in UTF-8: a single-byte source's name read as Windows-1251); columns B to I
 // hold the eight numbers as numbers of the values the table shows, with the
 // table's decimals (number formats "0" and "0.000"). Every column is as wide
-// as its widest entry.
+// as its widest entry. The library writes numbers with printf, which follows
+// the locale: Add and Close hold the C one for it (CNumericLocale), so that a
+// Russian user's window writes 105.234, not 105,234.
 class TableWorkbook {
  public:
   // Starts the workbook that Close writes to `file`, with its temporary files

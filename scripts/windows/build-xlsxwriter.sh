@@ -5,8 +5,8 @@
 # folder already holds a finished build. About a minute.
 #
 # The source comes from 'apt-get source' through a private apt configuration
-# in a temporary folder (its own deb-src list, package lists and cache), as
-# build-qt.sh fetches Qt's: the system's apt sources are neither read nor changed.
+# (fetch-debian-source.sh), as Qt's does: the system's apt sources are neither
+# read nor changed.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/scripts/windows/xlsxwriter-cache.sh"
@@ -30,16 +30,7 @@ work=$(mktemp -d "$kelvaro_cache/xlsxwriter-build.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 trap 'exit 1' HUP INT TERM
 
-apt="$work/apt"
-mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/parts"
-echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main" \
-  >"$apt/sources.list"
-set -- -o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts="$apt/parts" \
-  -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache" -o APT::Sandbox::User=root
-echo "Fetching the source of libxlsxwriter $xlsxwriter_version"
-apt-get "$@" -q update >/dev/null
-(cd "$work" && apt-get "$@" -q source --download-only "libxlsxwriter=$xlsxwriter_version" >/dev/null)
-(cd "$work" && dpkg-source --no-check -x libxlsxwriter_*.dsc source >/dev/null)
+sh "$root/scripts/windows/fetch-debian-source.sh" "$work" libxlsxwriter "$xlsxwriter_version"
 
 echo "Building libxlsxwriter $xlsxwriter_version for Windows (log: $work/build.log)"
 # shellcheck disable=SC2086 # the options are words by design
