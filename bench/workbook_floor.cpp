@@ -42,12 +42,10 @@ int Prepare(const char* table_path, const char* cells_path) {
 
 int Write(const char* cells_path, const char* book_path) {
   std::FILE* file = std::fopen(cells_path, "rb");
-  if (file == nullptr) return 1;
-  std::vector<char> cells;
-  char chunk[1 << 16];
-  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
-    cells.insert(cells.end(), chunk, chunk + got);
-  }
+  if (file == nullptr || std::fseek(file, 0, SEEK_END) != 0) return 1;
+  std::vector<char> cells(static_cast<std::size_t>(std::ftell(file)));
+  std::rewind(file);
+  if (std::fread(cells.data(), 1, cells.size(), file) != cells.size()) return 1;
   std::fclose(file);
 
   lxw_workbook_options options{};
