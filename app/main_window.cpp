@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <QAction>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -21,6 +22,7 @@
 #include "app/file_name_edit.h"
 #include "app/fixed_font.h"
 #include "app/pane_view.h"
+#include "app/workbook_action.h"
 #include "convert/csv_step.h"
 #include "convert/normalize_step.h"
 #include "convert/pane_text.h"
@@ -176,6 +178,8 @@ void TfMain::connectSteps() {
   connect(Button2, &QPushButton::clicked, this, [this] { runGuarded(&TfMain::Button2Click); });
   connect(Button3, &QPushButton::clicked, this, [this] { runGuarded(&TfMain::Button3Click); });
   connect(Button4, &QPushButton::clicked, this, [this] { runGuarded(&TfMain::Button4Click); });
+  connect(AddWorkbookAction(*Memo2, *Button4), &QAction::triggered, this,
+          [this] { runGuarded(&TfMain::SaveWorkbookClick); });
 }
 
 // Centred on the screen; a screen lower than the window keeps the title bar in reach.
@@ -239,6 +243,12 @@ void TfMain::Button4Click() {
   SavePaneText(Memo2->paneText(), PathToSystem(ToStd(result)));
   message(MessageKind::kInformation, QStringLiteral("См. в файле") + result);
   Button1->setEnabled(true);
+}
+
+void TfMain::SaveWorkbookClick() {
+  const QString result = FileNameEdit2->text();
+  SaveTableWorkbook(Memo2->paneText(), workspace().source_encoding(), result);
+  message(MessageKind::kInformation, QStringLiteral("См. в файле") + WorkbookPathFor(result));
 }
 
 void TfMain::runGuarded(Step step) {

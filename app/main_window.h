@@ -51,6 +51,8 @@ class TfMain : public QWidget {
   void Button2Click();  // read, then normalize Memo1
   void Button3Click();  // read, normalize, then the CSV table into Memo2
   void Button4Click();  // save Memo2 as the result file
+  // Memo2's menu item: save Memo2 as a workbook beside the result file.
+  void SaveWorkbookClick();
 
  protected:
   // Shows a modal message box with one OK button.

@@ -384,6 +384,11 @@ void PaneTextArea::contextMenuEvent(QContextMenuEvent* event) {
   menu.addSeparator();
   QAction* select_all_action = menu.addAction(QStringLiteral("Выделить &всё"), this, &PaneTextArea::selectAll);
   select_all_action->setShortcut(QKeySequence::SelectAll);
+  // The items the pane's owner added (QWidget::addAction) come after its own.
+  if (!actions().isEmpty()) {
+    menu.addSeparator();
+    menu.addActions(actions());
+  }
   menu.exec(event->globalPos());
 }
 

@@ -18,6 +18,8 @@ namespace kelvaro {
 // The user selects with the mouse (drag, Shift+click, double-click for a
 // word) or the keyboard (Shift with the moving keys, Ctrl+A) and copies the
 // selection as shown with Ctrl+C. The selection stays visible without focus.
+// Its context menu offers copy and select all, then the widget's own actions
+// (QWidget::addAction), which its owner may add.
 class PaneTextArea : public QAbstractScrollArea {
   Q_OBJECT
 

@@ -45,4 +45,6 @@ QString PaneView::selectedText() const { return view_->selectedText(); }
 
 void PaneView::selectAll() { view_->selectAll(); }
 
+void PaneView::addMenuAction(QAction* action) { view_->addAction(action); }
+
 }  // namespace kelvaro

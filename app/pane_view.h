@@ -6,6 +6,8 @@
 
 #include "convert/pane_text.h"
 
+class QAction;
+
 namespace kelvaro {
 
 class PaneTextArea;
@@ -34,6 +36,9 @@ class PaneView : public QWidget {
   std::size_t firstVisibleLine() const;
   QString selectedText() const;
   void selectAll();
+
+  // Adds an item of the caller's to the end of the pane's context menu.
+  void addMenuAction(QAction* action);
 
  private:
   PaneText bytes_;

@@ -13,8 +13,10 @@
 # ($ROUNDS rounds, default 5) and prints the medians (wall clock, and CPU time
 # as user plus system) and their ratios, the peak memory of kelvaro-convert on
 # RECORDS and on four times RECORDS, and its instruction count under
-# callgrind on 100,000 records.
-# Installs mawk, time and valgrind with apt-get when they are missing.
+# callgrind on 100,000 records; and the workbook (--xlsx) against the least a
+# program must do to write the same cells with libxlsxwriter
+# (bench/workbook_floor.cpp), with its peak memory.
+# Installs mawk, time, valgrind and unzip with apt-get when they are missing.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,6 +28,8 @@ need=()
 command -v mawk >/dev/null || need+=(mawk)
 [ -x /usr/bin/time ] || need+=(time)
 command -v valgrind >/dev/null || need+=(valgrind)
+command -v unzip >/dev/null || need+=(unzip)
+dpkg-query -W -f='${Status}' libxlsxwriter-dev 2>/dev/null | grep -q "install ok installed" || need+=(libxlsxwriter-dev)
 command -v cmake >/dev/null || need+=(cmake)
 command -v c++ >/dev/null || need+=(g++)
 if [ ${#need[@]} -gt 0 ]; then
@@ -175,6 +179,30 @@ echo "  kelvaro-convert, $((records * 4)) records:  $(mb "$large_peak")  (target
 echo "  mawk, $records records:             $(mb "$awk_peak")"
 echo "instructions of kelvaro-convert on 100000 records (callgrind): $(instructions "$convert")"
 [ -n "${BEFORE:-}" ] && echo "  at $BEFORE: $(instructions "$before")"
+
+# The workbook against its floor: the same cells, taken apart from the table
+# beforehand (untimed), written by libxlsxwriter alone in the same mode.
+cmake --build "$build" -j2 --target workbook-floor >/dev/null
+floor=$(find "$build" -name workbook-floor -type f -perm -u+x | head -n 1)
+"$floor" --prepare "$work/awk.csv" "$work/cells.bin"
+"$convert" --xlsx "$export"
+"$floor" "$work/cells.bin" "$work/floor.xlsx"
+# Both hold the same rows (their column widths aside).
+sheet_rows() { unzip -p "$1" xl/worksheets/sheet1.xml | sed 's/.*<sheetData>//; s/<\/sheetData>.*//' | sha256sum; }
+if [ "$(sheet_rows "$export.xlsx")" != "$(sheet_rows "$work/floor.xlsx")" ]; then
+  echo "kelvaro-convert --xlsx writes other cells than workbook-floor" >&2
+  exit 1
+fi
+time_alternating "floor=$floor $work/cells.bin $work/floor.xlsx" "xlsx=$convert --xlsx $export"
+xlsx_peak=$(peak_kib "$convert" --xlsx "$export")
+echo "workbook, $records records (medians of $rounds alternating rounds), $(stat -c %s "$export.xlsx") bytes"
+printf '  %-28s %8.3f s %8.3f s\n' "workbook-floor (the floor)" "${wall[floor]}" "${cpu[floor]}" \
+  "kelvaro-convert --xlsx" "${wall[xlsx]}" "${cpu[xlsx]}"
+printf '  %-28s %10s %10s\n' "kelvaro-convert --xlsx / floor" "$(ratio "${wall[xlsx]}" "${wall[floor]}")" \
+  "$(ratio "${cpu[xlsx]}" "${cpu[floor]}")"
+echo "    (target: at most 1.2)"
+echo "  peak memory of kelvaro-convert --xlsx:  $(mb "$xlsx_peak")  (target below 64 MB)"
+rm -f "$export.xlsx" "$work/floor.xlsx" "$work/cells.bin"
 
 # Each fast path against the plain path it stands for: the same converter
 # built with the define that switches the fast path off.

@@ -1,10 +1,12 @@
 #include "cli/convert_source.h"
 
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 
+#include "cli/convert_workbook.h"
 #include "cli/messages.h"
 #include "convert/io_error.h"
 #include "convert/pane_text.h"
@@ -47,7 +49,7 @@ void WarnOfLinesCutOff(const std::string& source, std::size_t line) {
 
 }  // namespace
 
-void ConvertSource(const std::string& source, const TableFormat& format, std::FILE* out) {
+void ConvertSource(const std::string& source, const TableFormat& format, std::FILE* out, ResultKind kind) {
   SourceFile file = source == kStandardInput ? SourceFile::StandardInput()
                                              : SourceFile(PathToSystem(source), SourceFile::Kinds::kAny);
   SourceLines lines([&file](char* buffer, std::size_t size) { return file.Read(buffer, size); });
@@ -61,28 +63,33 @@ void ConvertSource(const std::string& source, const TableFormat& format, std::FI
   };
   // The whole source is read before anything is reported as done: a source
   // that changed meanwhile fails, and its earlier result stays.
+  std::size_t cut_off = 0;
   const auto finish_reading = [&] {
-    const std::size_t cut_off = lines.LineCutOffByCtrlZ();
+    cut_off = lines.LineCutOffByCtrlZ();
     file.CheckUnchanged();
-    return cut_off;
   };
 
-  std::size_t cut_off = 0;
-  if (out != nullptr) {
+  const std::string path = PathToSystem(source);
+  if (kind == ResultKind::kWorkbook) {
+    std::function<void(std::string_view)> to_out;
+    if (out != nullptr) to_out = [out](std::string_view bytes) { WriteToStream(out, bytes); };
+    ConvertToWorkbook(lines, encoding, finish_reading, source, path + ".xlsx", to_out);
+    errno = 0;
+    if (out != nullptr && std::fflush(out) != 0) RaiseOutputFailure(errno);
+  } else if (out != nullptr) {
     ConvertStream(lines, encoding, format, [out](std::string_view bytes) { WriteToStream(out, bytes); });
-    cut_off = finish_reading();
+    finish_reading();
     errno = 0;
     if (std::fflush(out) != 0) RaiseOutputFailure(errno);
   } else {
     // The result is made once the source gave its first bytes, so that a
     // source that cannot be read is reported as itself.
-    const std::string path = PathToSystem(source);
     std::optional<ReplacingFile> result;
     ConvertStream(lines, encoding, format, [&](std::string_view bytes) {
       if (!result) result.emplace(path + ".csv");
       result->Write(bytes);
     });
-    cut_off = finish_reading();
+    finish_reading();
     if (!result) result.emplace(path + ".csv");
     result->Commit();
   }

@@ -59,7 +59,8 @@ int main(int argc, char* argv[]) {
   // A result half written when a signal ends the run is removed.
   kelvaro::signal_clean_up::Install();
 #ifdef _WIN32
-  // The table's CR LF must reach standard output as it stands, not as CR CR LF.
+  // The table's CR LF, and a workbook's bytes, must reach standard output as
+  // they stand, not with CR before each LF.
   _setmode(_fileno(stdout), _O_BINARY);
 #else
   // A reader that stops early (`--stdout | head`) becomes a write error, so the
@@ -72,7 +73,9 @@ int main(int argc, char* argv[]) {
   int status = kAllConverted;
   for (const std::string& source : options.sources) {
     try {
-      kelvaro::cli::ConvertSource(source, format, options.to_stdout ? stdout : nullptr);
+      using kelvaro::cli::ResultKind;
+      kelvaro::cli::ConvertSource(source, format, options.to_stdout ? stdout : nullptr,
+                                  options.xlsx ? ResultKind::kWorkbook : ResultKind::kCsvTable);
     } catch (const std::exception& error) {
       ReportFailure(source, error);
       status = kSomeFailed;

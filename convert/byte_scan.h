@@ -85,6 +85,13 @@ inline const char* FindNonAscii(const char* p, const char* end) {
 #endif
 }
 
+// Whether `text` holds a byte above 127: an ASCII text reads the same in every
+// encoding a source may have.
+inline bool HasNonAscii(std::string_view text) {
+  const char* const end = text.data() + text.size();
+  return FindNonAscii(text.data(), end) != end;
+}
+
 // The first CR or LF in [p, end), or end.
 inline const char* FindLineBreak(const char* p, const char* end) {
   for (;; ++p) {

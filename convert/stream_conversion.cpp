@@ -16,11 +16,6 @@ constexpr std::size_t kOutputPiece = 256 * 1024;
 
 static_assert(SourceLines::kLinePadding >= kFieldMoveReach, "WriteCopiedTableLine reads past a field");
 
-bool HasNonAscii(std::string_view text) {
-  const char* const end = text.data() + text.size();
-  return FindNonAscii(text.data(), end) != end;
-}
-
 }  // namespace
 
 void ConvertStream(SourceLines& lines, const std::function<TextEncoding()>& encoding, const TableFormat& format,

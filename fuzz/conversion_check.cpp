@@ -10,9 +10,11 @@
 #include "convert/csv_step.h"
 #include "convert/io_error.h"
 #include "convert/normalize_step.h"
+#include "convert/number_text.h"
 #include "convert/pane_text.h"
 #include "convert/source_lines.h"
 #include "convert/stream_conversion.h"
+#include "convert/table_cells.h"
 #include "convert/workspace.h"
 #include "fuzz/checks.h"
 #include "fuzz/number_oracle.h"
@@ -84,6 +86,27 @@ void CheckTables(const Outcome& run, std::size_t source_lines) {
     Require(csv.size() < table.size() && run.error_line == run.record_lines[csv.size()],
             "the CSV step failed on line " + std::to_string(run.error_line) + " after " +
                 std::to_string(csv.size()) + " records");
+  }
+}
+
+// The cells a workbook takes from each line of the CSV table: the name field
+// of the normalized line without its padding, and numbers of the values the
+// normalized line shows (both tables round alike).
+void CheckCells(const Outcome& run, TextEncoding encoding) {
+  const std::vector<std::string_view> table = CrLfLines(run.normalized, "the normalized table");
+  const std::vector<std::string_view> csv = CrLfLines(run.csv, "the CSV table");
+  TableCells cells;
+  for (std::size_t row = 0; row < csv.size() && row < table.size(); ++row) {
+    Require(SplitTableLine(csv[row], cells), "a CSV line does not split into cells: " + Printable(csv[row]));
+    std::string_view name = table[row].substr(0, PrefixOfCharacters(table[row], kNameWidth, encoding));
+    std::size_t pos = name.size();
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    Require(cells.name == name, "the name cell " + Printable(cells.name) + " of " + Printable(csv[row]));
+    for (std::size_t i = 0; i < kNumberCount; ++i) {
+      double shown = 0;
+      Require(ParseNumber(NextToken(table[row], pos), shown) && cells.numbers[i] == shown,
+              "number " + std::to_string(i + 1) + " of the cells of " + Printable(csv[row]));
+    }
   }
 }
 
@@ -173,6 +196,7 @@ void CheckConversion(std::string_view bytes) {
   const PaneText loaded = WithCrLfLineBreaks(bytes);
   for (std::size_t at = loaded.find("\r\n"); at != PaneText::npos; at = loaded.find("\r\n", at + 2)) ++source_lines;
   CheckTables(window, source_lines);
+  if (window.error == 0 || window.in_csv_step) CheckCells(window, work.source_encoding());
 
   // Buffers of every size up from one byte, so that lines longer than the
   // buffer come through their reduction, and reads of any length.

@@ -103,7 +103,7 @@ check_package() {
   dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' >"$work/listing"
   same_files "the package" "$work/listing"
   depends=$(dpkg-deb -f "$deb" Depends)
-  for library in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6 qt6-translations-l10n; do
+  for library in libqt6widgets6 libqt6gui6 libqt6core6 libxlsxwriter4 libstdc++6 libc6 qt6-translations-l10n; do
     case ", $depends" in
       *", $library "* | *", $library,"*) ;;
       *) fail "Depends lacks $library: $depends" ;;

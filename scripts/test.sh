@@ -3,6 +3,7 @@
 # sanitizers, then the Windows build's checks under Wine.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
+sh "$root/scripts/install-deps.sh" --tests
 sh "$root/scripts/build.sh" "$root/build"
 ctest --test-dir "$root/build" --output-on-failure --parallel "$(nproc 2>/dev/null || echo 2)"
 

@@ -5,8 +5,7 @@
 # nothing when that folder already holds a finished build.
 #
 # The source comes from 'apt-get source' through a private apt configuration
-# in a temporary folder (its own deb-src list, package lists and cache): the
-# system's apt sources are neither read nor changed.
+# (fetch-debian-source.sh): the system's apt sources are neither read nor changed.
 #
 # The first build takes about an hour on two cores; installed, about 90 MB.
 set -eu
@@ -31,16 +30,7 @@ case "$host_version" in
   *) echo "qt6-base-dev-tools is $host_version, expected Qt $qt_version" >&2; exit 1 ;;
 esac
 
-apt="$work/apt"
-mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/parts"
-echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main" \
-  >"$apt/sources.list"
-set -- -o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts="$apt/parts" \
-  -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache" -o APT::Sandbox::User=root
-echo "Fetching the source of qt6-base $host_version"
-apt-get "$@" -q update >/dev/null
-(cd "$work" && apt-get "$@" -q source --download-only "qt6-base=$host_version" >/dev/null)
-(cd "$work" && dpkg-source --no-check -x qt6-base_*.dsc source >/dev/null)
+sh "$root/scripts/windows/fetch-debian-source.sh" "$work" qt6-base "$host_version"
 
 echo "Configuring Qt $qt_version for Windows (log: $work/configure.log)"
 # shellcheck disable=SC2086 # the options are words by design

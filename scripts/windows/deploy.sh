@@ -2,12 +2,14 @@
 # Puts the Windows programs of BUILD_DIR into DEST_DIR with everything they
 # need to run on a Windows that has none of it: Qt's libraries and the
 # plugins the window loads, the MinGW-w64 runtime, and the licence texts of
-# all three; then checks that every DLL any of them imports is either there or
+# all three and of libxlsxwriter and zlib, which are linked into both
+# programs; then checks that every DLL any of them imports is either there or
 # part of Windows.
 #   scripts/windows/deploy.sh BUILD_DIR DEST_DIR
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/scripts/windows/qt-cache.sh"
+. "$root/scripts/windows/xlsxwriter-cache.sh"
 build=$1
 dest=$2
 qt=$qt_windows_prefix
@@ -40,6 +42,8 @@ crlf "$qt/licenses/GPL-3.0-only.txt" "$dest/licenses/Qt-GPL-3.0.txt"
 crlf "$root/packaging/windows/Qt-NOTICE.txt" "$dest/licenses/Qt-NOTICE.txt"
 crlf /usr/share/doc/gcc-mingw-w64-base/copyright "$dest/licenses/MinGW-w64-GCC-runtime.txt"
 crlf /usr/share/doc/mingw-w64-common/copyright "$dest/licenses/MinGW-w64-winpthreads.txt"
+crlf "$xlsxwriter_windows_prefix/licenses/libxlsxwriter-License.txt" "$dest/licenses/libxlsxwriter.txt"
+crlf /usr/share/doc/libz-mingw-w64-dev/copyright "$dest/licenses/zlib.txt"
 
 # Every imported DLL is shipped here or is one of Windows's own (those Wine's
 # prefix has in system32 stand for them).

@@ -17,6 +17,7 @@ dist="$root/dist"
 
 sh "$root/scripts/windows/install-deps.sh"
 sh "$root/scripts/windows/build-qt.sh"
+sh "$root/scripts/windows/build-xlsxwriter.sh"
 
 started=$(date +%s)
 sh "$root/scripts/windows/configure-qt-build.sh" "$build" >/dev/null

@@ -2,9 +2,12 @@
 # The Windows build's checks, run from Linux: MinGW-w64 builds, Wine runs.
 #
 # Always (a few minutes, no Qt needed): the conversion core, kelvaro-convert
-# and the core's tests cross-built for Windows; the tests run under Wine, and
+# and the core's tests cross-built for Windows, with libxlsxwriter for Windows
+# (built into the cache when missing, about a minute:
+# scripts/windows/build-xlsxwriter.sh); the tests run under Wine, and
 # kelvaro-convert.exe under Wine must give the Linux kelvaro-convert's tables
-# and errors byte for byte (tests/windows/compare_with_linux.sh).
+# and errors byte for byte, and workbooks of the same cells
+# (tests/windows/compare_with_linux.sh).
 #
 # When the cached Qt for Windows exists (scripts/windows/build-qt.sh makes it):
 # also the window's Qt Test suite built for Windows and run under Wine, and the
@@ -19,6 +22,7 @@
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/scripts/windows/qt-cache.sh"
+. "$root/scripts/windows/xlsxwriter-cache.sh"
 prefix=${KELVARO_BUILD_PREFIX:-"$root/build"}
 linux_build=$prefix
 windows_build=$prefix-windows
@@ -27,6 +31,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 sh "$root/scripts/install-deps.sh"
 sh "$root/scripts/windows/install-deps.sh"
+sh "$root/scripts/windows/build-xlsxwriter.sh"
 started=$(date +%s)
 
 echo "== The Linux kelvaro-convert to compare with ($linux_build)"
@@ -36,6 +41,7 @@ cmake --build "$linux_build" --target kelvaro-convert
 echo "== Core, kelvaro-convert and the core's tests for Windows ($windows_build)"
 cmake -S "$root" -B "$windows_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DKELVARO_BUILD_APP=OFF \
+  -DCMAKE_FIND_ROOT_PATH="$xlsxwriter_windows_prefix" \
   -DKELVARO_LINUX_CONVERT="$linux_build/cli/kelvaro-convert" >/dev/null
 cmake --build "$windows_build" --parallel "$jobs"
 built=$(date +%s)
@@ -59,7 +65,7 @@ cmake --build "$windows_qt_build" --parallel "$jobs"
 built=$(date +%s)
 # The window's tests only: the rest ran above.
 KELVARO_WINEPATH="$qt_windows_prefix/bin" ctest --test-dir "$windows_qt_build" --output-on-failure \
-  --parallel "$jobs" -E '^(convert_tests|convert_matches_linux)$' || status=1
+  --parallel "$jobs" -E '^(convert_tests|workbook_tests|convert_matches_linux)$' || status=1
 
 
 echo "== The window under Wine on Xvfb, driven through a conversion"

@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QTreeView>
 #include <QtTest>
 #include <filesystem>
@@ -23,6 +22,7 @@
 #include "tests/app/window_test_support.h"
 
 using kelvaro::InstallRussianTexts;
+using kelvaro::test::InspectWhatOpens;
 using kelvaro::test::TempDir;
 using kelvaro::test::WindowFixture;
 
@@ -30,22 +30,6 @@ namespace {
 
 // A text with no Latin letter in it (an ampersand marks the access key).
 bool HasNoLatinLetter(const QString& text) { return !text.contains(QRegularExpression("[A-Za-z]")); }
-
-// Runs `open`, which opens a modal dialog or a menu, and hands what opened to
-// `inspect` before closing it.
-void InspectWhatOpens(const std::function<void()>& open, const std::function<void(QWidget*)>& inspect) {
-  bool inspected = false;
-  QTimer::singleShot(0, [&] {
-    QWidget* opened = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
-                                                        : QApplication::activeModalWidget();
-    if (opened == nullptr) return;
-    inspect(opened);
-    inspected = true;
-    opened->close();
-  });
-  open();
-  QVERIFY(inspected);
-}
 
 QStringList TextsOf(const QList<QAction*>& actions) {
   QStringList texts;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QTimer>
 #include <QtTest>
 #include <filesystem>
 
@@ -45,6 +46,20 @@ QString ShownText(QWidget& pane) {
   QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
   return QGuiApplication::clipboard()->text();
+}
+
+void InspectWhatOpens(const std::function<void()>& open, const std::function<void(QWidget*)>& inspect) {
+  bool inspected = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* opened = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                        : QApplication::activeModalWidget();
+    if (opened == nullptr) return;
+    inspect(opened);
+    inspected = true;
+    opened->close();
+  });
+  open();
+  QVERIFY(inspected);
 }
 
 QString Q(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }

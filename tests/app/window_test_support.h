@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,5 +53,9 @@ class WindowFixture {
 QString ShownText(QWidget& pane);
 
 QString Q(std::string_view utf8);
+
+// Runs `open`, which opens a modal dialog or a menu, and hands what opened to
+// `inspect` before closing it; fails the test when nothing opened.
+void InspectWhatOpens(const std::function<void()>& open, const std::function<void(QWidget*)>& inspect);
 
 }  // namespace kelvaro::test

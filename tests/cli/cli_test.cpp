@@ -137,7 +137,20 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"CtrlZBeforeBlanksOnly", {"--stdout", "ctrlz-end.asc"}, 0, "", kGoodCsv, kStart, {}},
         // Nothing after the Ctrl-Z takes part in judging the encoding either: the name keeps its letters.
         CliCase{"CtrlZBeforeAStrayByte", {"--stdout", "utf8-ctrlz.asc"}, 0, "utf8-ctrlz.asc:2" + kCutOffAtLine,
-                "Точка1  ;   1;  2;  3;       4.000;  5.000;   6;  7;  8\r\n", kStart, {}}),
+                "Точка1  ;   1;  2;  3;       4.000;  5.000;   6;  7;  8\r\n", kStart, {}},
+        // The workbook beside each source, as the table would be, with the same errors.
+        CliCase{"Workbook", {"--xlsx", "good.asc"}, 0, "", "", With(kStart, "good.asc.xlsx"), {}},
+        CliCase{"WorkbooksWithOneBad",
+                {"--xlsx", "bad.asc", "good.asc"},
+                1,
+                "bad.asc:2: Invalid input (code 106)\n",
+                "",
+                With(kStart, "good.asc.xlsx"),
+                {{"bad.asc.csv", "an earlier result"}}},
+        CliCase{"WorkbookOfAMissingFile", {"--xlsx", "missing.asc"}, 1,
+                "missing.asc: Unable to open file \"missing.asc\"\n", "", kStart, {}},
+        CliCase{"WorkbookWithDecimalComma", {"--xlsx", "--decimal-comma", "good.asc"}, 2,
+                "kelvaro-convert: --decimal-comma does not go with --xlsx", "", kStart, {}}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(CliReadOnlyTest, AReadOnlyResultFolderFailsAndWritesNothing) {

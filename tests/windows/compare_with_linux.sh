@@ -2,7 +2,10 @@
 # Runs kelvaro-convert.exe under Wine and the Linux build's kelvaro-convert on
 # the same sources, and requires the same results byte for byte: the exit
 # status, each table (written beside the source or to standard output) and
-# each error line (file, line number and message). The sources are the sample
+# each error line (file, line number and message); and of each workbook
+# (--xlsx) every part but the one that holds the time it was written
+# (docProps/core.xml): the sheet's cells (xl/worksheets/sheet1.xml), its name
+# (xl/workbook.xml), the number formats (xl/styles.xml), and the rest. The sources are the sample
 # export, the conversion's fuzz seeds, and a few cases made here: the command
 # line tests' good export, a missing source, a folder, an empty file, and a
 # path with Cyrillic letters, spaces and characters outside Windows-1251.
@@ -96,6 +99,32 @@ compare_run() {
   done
 }
 
+# same_workbook WHAT LINUX_BOOK WINDOWS_BOOK: counts one comparison, and tells
+# a difference: both books missing, or both holding the same parts, each the
+# same to the byte, but for the time of writing in docProps/core.xml.
+same_workbook() {
+  compared=$((compared + 1))
+  if [ ! -e "$2" ] && [ ! -e "$3" ]; then return 0; fi
+  rm -rf "$work/books"
+  mkdir -p "$work/books/linux" "$work/books/windows"
+  if [ -e "$2" ] && [ -e "$3" ] && unzip -qq "$2" -d "$work/books/linux" && unzip -qq "$3" -d "$work/books/windows"; then
+    rm -f "$work/books/linux/docProps/core.xml" "$work/books/windows/docProps/core.xml"
+    diff -r "$work/books/linux" "$work/books/windows" >"$work/books/diff" && return 0
+  fi
+  failures=$((failures + 1))
+  echo "DIFFERS: $1"
+  if [ -e "$work/books/diff" ]; then head -c 600 "$work/books/diff" | sed 's/^/  /'; echo; fi
+  for file in "$2" "$3"; do [ -e "$file" ] || echo "  ${file#"$work"/}: missing"; done
+}
+
+# compare_workbooks CASE: every workbook beside the sources, then removes them.
+compare_workbooks() {
+  for name in $names; do
+    same_workbook "$1: $name.xlsx" "$work/linux/$name.xlsx" "$work/windows/$name.xlsx"
+  done
+  find "$work/linux" "$work/windows" -name '*.asc.xlsx' -exec rm -f {} +
+}
+
 # compare_tables: every result table beside the sources, then removes them.
 compare_tables() {
   for name in $names; do
@@ -118,6 +147,24 @@ for side in linux windows; do
 done
 compare_run batch-decimal-comma
 compare_tables batch-decimal-comma
+
+# The workbooks, in one batch as the tables: the same errors, the same cells.
+for side in linux windows; do
+  run "$side" batch-xlsx --xlsx "$@" "made/Съёмка 2026/Ω 测量.asc" "made/Съёмка 2026/Иван 2.asc" made/missing.asc
+done
+compare_run batch-xlsx
+compare_workbooks batch-xlsx
+
+# A workbook on standard output (binary: no CR before an LF), and a usage error.
+for side in linux windows; do
+  run "$side" stdout-xlsx --xlsx --stdout samples/station1.asc
+  run "$side" xlsx-decimal-comma --xlsx --decimal-comma samples/station1.asc
+done
+for part in status stderr; do
+  same "stdout-xlsx: $part" "$work/results/linux/stdout-xlsx/$part" "$work/results/windows/stdout-xlsx/$part"
+done
+same_workbook "stdout-xlsx: stdout" "$work/results/linux/stdout-xlsx/stdout" "$work/results/windows/stdout-xlsx/stdout"
+compare_run xlsx-decimal-comma
 
 # The table on standard output, one source at a time.
 echo "$names" | while IFS= read -r name; do

@@ -1,0 +1,122 @@
+// kelvaro-convert --xlsx: the workbook holds the CSV table's cells, goes to
+// standard output only whole, and replaces an earlier one only when whole.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/number_text.h"
+#include "convert/table_cells.h"
+#include "tests/cli/good_export.h"
+#include "tests/support/test_files.h"
+#include "tests/support/workbook_cells.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kelvaro::test::kGood;
+using kelvaro::test::ListFolder;
+using kelvaro::test::ReadFile;
+using kelvaro::test::ReadSheetCells;
+using kelvaro::test::ReadWorkbookPart;
+using kelvaro::test::SheetCell;
+using kelvaro::test::TempDir;
+using kelvaro::test::WriteFile;
+
+// Runs a bash script in `dir`; returns its exit status.
+int RunScript(const TempDir& dir, const std::string& script) {
+  WriteFile(dir / "run.sh", "cd '" + dir.path().string() + "'\n" + script);
+  const int raw = std::system(("bash '" + (dir / "run.sh") + "'").c_str());
+  fs::remove(dir / "run.sh");
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+std::string Convert(const std::string& arguments) { return "'" KELVARO_CONVERT "' " + arguments; }
+
+std::vector<std::string_view> CrLfLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (std::size_t end; (end = text.find("\r\n")) != std::string_view::npos; text.remove_prefix(end + 2)) {
+    lines.push_back(text.substr(0, end));
+  }
+  return lines;
+}
+
+// Row N of the workbook is line N of the table: the name as text, and each
+// number a number of the value the line shows, in columns A to I.
+void ExpectCellsOfTable(const std::vector<SheetCell>& cells, std::string_view table) {
+  const std::vector<std::string_view> lines = CrLfLines(table);
+  ASSERT_FALSE(lines.empty());
+  std::size_t at = 0;
+  for (std::size_t row = 0; row < lines.size(); ++row) {
+    kelvaro::TableCells expected;
+    ASSERT_TRUE(kelvaro::SplitTableLine(lines[row], expected)) << lines[row];
+    const std::string number = std::to_string(row + 1);
+    if (!expected.name.empty()) {
+      ASSERT_LT(at, cells.size());
+      EXPECT_EQ(cells[at].ref, "A" + number);
+      EXPECT_TRUE(cells[at].text) << cells[at].ref;
+      EXPECT_EQ(cells[at].value, expected.name) << cells[at].ref;
+      ++at;
+    }
+    for (std::size_t i = 0; i < kelvaro::kNumberCount; ++i, ++at) {
+      ASSERT_LT(at, cells.size());
+      EXPECT_EQ(cells[at].ref, std::string(1, static_cast<char>('B' + i)) + number);
+      EXPECT_FALSE(cells[at].text) << cells[at].ref;
+      double value = 0;
+      EXPECT_TRUE(kelvaro::ParseNumber(cells[at].value, value)) << cells[at].ref << ": " << cells[at].value;
+      EXPECT_EQ(value, expected.numbers[i]) << cells[at].ref;
+    }
+  }
+  EXPECT_EQ(at, cells.size());
+}
+
+TEST(WorkbookTest, TheSamplesWorkbookHoldsTheCellsOfItsTable) {
+  TempDir dir;
+  fs::copy_file(KELVARO_SAMPLES "/station1.asc", dir / "station1.asc");
+  ASSERT_EQ(RunScript(dir, Convert("--xlsx station1.asc && ") + Convert("--xlsx --stdout - < station1.asc > out.xlsx")),
+            0);
+  const auto cells = ReadSheetCells(dir / "station1.asc.xlsx");
+  ASSERT_TRUE(cells) << "unzip reads the workbook (scripts/install-deps.sh --tests installs it)";
+  ExpectCellsOfTable(*cells, ReadFile(KELVARO_SAMPLES "/station1.asc.csv"));
+  // The same cells on standard output, in a sheet of the default name.
+  EXPECT_EQ(ReadSheetCells(dir / "out.xlsx"), cells);
+  EXPECT_NE(ReadWorkbookPart(dir / "station1.asc.xlsx", "xl/workbook.xml")->find("<sheet name=\"station1.asc\""),
+            std::string::npos);
+  EXPECT_NE(ReadWorkbookPart(dir / "out.xlsx", "xl/workbook.xml")->find("<sheet name=\"Лист1\""), std::string::npos);
+}
+
+TEST(WorkbookTest, NothingOfABadSourcesWorkbookIsWritten) {
+  TempDir dir;
+  TempDir temporary;  // the private scratch folders go here, and must go away
+  WriteFile(dir / "bad.asc", kGood + "P3 1 2 3\r\n");
+  WriteFile(dir / "bad.asc.xlsx", "an earlier workbook");
+  const std::string tmpdir = "export TMPDIR='" + temporary.path().string() + "'\n";
+  EXPECT_EQ(RunScript(dir, tmpdir + Convert("--xlsx bad.asc 2> stderr")), 1);
+  EXPECT_EQ(ReadFile(dir / "stderr"), "bad.asc:3: Invalid input (code 106)\n");
+  EXPECT_EQ(ReadFile(dir / "bad.asc.xlsx"), "an earlier workbook");
+
+  EXPECT_EQ(RunScript(dir, tmpdir + Convert("--xlsx --stdout bad.asc > out 2> stderr")), 1);
+  EXPECT_EQ(ReadFile(dir / "out"), "");  // unlike the table, no row before the bad one
+  EXPECT_EQ(ReadFile(dir / "stderr"), "bad.asc:3: Invalid input (code 106)\n");
+  EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"bad.asc", "bad.asc.xlsx", "out", "stderr"}));
+  EXPECT_TRUE(ListFolder(temporary.path()).empty());
+}
+
+// A result that is a symbolic link is replaced as a link, as the table's is.
+TEST(WorkbookTest, ALinkAsTheWorkbookIsReplacedAndWhatItPointsAtIsLeftAlone) {
+  TempDir dir;
+  TempDir elsewhere;
+  WriteFile(dir / "job.asc", kGood);
+  WriteFile(elsewhere / "precious.txt", "someone else's file");
+  fs::create_symlink(elsewhere / "precious.txt", dir / "job.asc.xlsx");
+  EXPECT_EQ(RunScript(dir, Convert("--xlsx job.asc")), 0);
+  EXPECT_EQ(ReadFile(elsewhere / "precious.txt"), "someone else's file");
+  EXPECT_FALSE(fs::is_symlink(dir / "job.asc.xlsx"));
+  EXPECT_EQ(ReadFile(dir / "job.asc.xlsx").substr(0, 2), "PK");
+}
+
+}  // namespace
