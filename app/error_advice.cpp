@@ -175,7 +175,8 @@ QString CreateAdvice(const FileCreateError& error) {
                "папку и прочитайте его оттуда.")
         .arg(folder_name);
   }
-  return QStringLiteral("Файл результата создать не удалось: проверьте, что диск доступен для записи, и сохраните снова.");
+  return QStringLiteral(
+      "Файл результата создать не удалось: проверьте, что диск доступен для записи, и сохраните снова.");
 }
 
 }  // namespace kelvaro

@@ -79,12 +79,15 @@ class ErrorReportTest : public QObject {
   void aRefusedRecordIsExplained_data() {
     QTest::addColumn<QByteArray>("record");
     QTest::addColumn<QString>("explanation");
-    QTest::newRow("decimal comma") << QByteArray("P2 200 0 5 12,5 0 89 59 59")
-                                   << "В числе «12,5» дробная часть отделена запятой, а нужна точка: напишите «12.5»" + kMend;
-    QTest::newRow("seven numbers") << QByteArray("P2 200 0 5 12 0 89 59")
-                                   << "После «P2» в записи только 7 чисел вместо восьми: допишите недостающие числа" + kMend;
-    QTest::newRow("three numbers") << QByteArray("P2 200 0 5")
-                                   << "После «P2» в записи только 3 числа вместо восьми: допишите недостающие числа" + kMend;
+    QTest::newRow("decimal comma")
+        << QByteArray("P2 200 0 5 12,5 0 89 59 59")
+        << "В числе «12,5» дробная часть отделена запятой, а нужна точка: напишите «12.5»" + kMend;
+    QTest::newRow("seven numbers")
+        << QByteArray("P2 200 0 5 12 0 89 59")
+        << "После «P2» в записи только 7 чисел вместо восьми: допишите недостающие числа" + kMend;
+    QTest::newRow("three numbers")
+        << QByteArray("P2 200 0 5")
+        << "После «P2» в записи только 3 числа вместо восьми: допишите недостающие числа" + kMend;
     QTest::newRow("not a number") << QByteArray("P2 200 0 abc 12 0 89 59 59")
                                   << "«abc» стоит на месте 3-го числа, но это не число: исправьте его" + kMend;
     QTest::newRow("a word in Windows-1251") << QByteArray("P2 200 0 5 12 0 89 59 \xcc\xe8\xed")

@@ -84,9 +84,9 @@ class WindowReadStepTest : public QObject {
 
     QCOMPARE(f.window.messages.size(), 1u);
     QCOMPARE(f.window.messages[0].kind, MessageKind::kCritical);
-    const QString why = kind == "missing"
-                            ? QString("Файла по этому пути нет: проверьте путь или выберите файл кнопкой справа от поля.")
-                            : QString("Это не файл, а папка, устройство или канал: выберите файл *.asc.");
+    const QString why =
+        kind == "missing" ? QString("Файла по этому пути нет: проверьте путь или выберите файл кнопкой справа от поля.")
+                          : QString("Это не файл, а папка, устройство или канал: выберите файл *.asc.");
     QCOMPARE(f.window.messages[0].text, Q("Unable to open file \"" + source + "\"\n\n") + why);
     QCOMPARE(f.window.messages[0].cursor, std::nullopt);
     QCOMPARE(f.window.Memo1->paneText(), std::string());

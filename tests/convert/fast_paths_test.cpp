@@ -338,7 +338,8 @@ TEST(FastPaths, ALongLineReducedReadsAsTheWholeLine) {
 // normalized line gives, whatever the numbers, names, encodings and formats.
 TEST(FastPaths, CopiedTableLinesAreWhatTheNormalizedLinesGive) {
   std::mt19937_64 rng(53);
-  static constexpr std::string_view kNames[] = {"P1", "1001", "STATION_NORTH", "Точка12345", "ABCDEFG\xd2\xb9", "a;b", "q\"t"};
+  static constexpr std::string_view kNames[] = {"P1",  "1001", "STATION_NORTH", "Точка12345", "ABCDEFG\xd2\xb9",
+                                                "a;b", "q\"t"};
   static constexpr std::string_view kNumbers[] = {"0", "7", "-3", "15", "359", "999", "1000", "-100", "12345",
                                                   "0.5", "-0.4", "1.55", "464.438", "99999.999", "1234567.891",
                                                   "2.5", "0.0005", "-0", "+1", "1e3", "007", "9999999999999.9",
