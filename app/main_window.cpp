@@ -172,12 +172,8 @@ void TfMain::createExitButton() {
 
 // Each browse button comes right after its path field.
 void TfMain::arrangeTabOrder() {
-  QWidget* const order[] = {Memo1,         Memo2,
-                            Button1,       Button2,
-                            Button3,       Button4,
-                            BitBtn1,       FileNameEdit1,
-                            FileNameEdit1->browseButton(), FileNameEdit2,
-                            FileNameEdit2->browseButton()};
+  QWidget* const order[] = {Memo1, Memo2, Button1, Button2, Button3, Button4, BitBtn1,
+                            FileNameEdit1, FileNameEdit1->browseButton(), FileNameEdit2, FileNameEdit2->browseButton()};
   for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 

@@ -178,7 +178,10 @@ class PaneAccessible : public QAccessibleWidget, public QAccessibleTextInterface
     return static_cast<std::size_t>(after - starts_.begin()) - 1;
   }
 
+  // The first line's places need no index: a new text's caret is announced
+  // without counting the lines of a pane nobody reads yet.
   qsizetype offsetOf(Position position) const {
+    if (position.line == 0) return position.column;
     index();
     return starts_[std::min(position.line, starts_.size() - 2)] + position.column;
   }
