@@ -1,6 +1,7 @@
 // The error report as the user reads it: the error's own text, the source
 // line of a bad record (of a very long line only a readable beginning), and
 // one Russian sentence on what is wrong and what to do.
+#include <QDir>
 #include <QPushButton>
 #include <QtTest>
 #include <exception>
@@ -132,7 +133,7 @@ class ErrorReportTest : public QObject {
   // their texts fixed in English.
   void everyOtherErrorIsExplained_data() {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("report");  // %1: the test's folder
+    QTest::addColumn<QString>("report");  // %1: the test's folder; %2: its folder "gone", as the system writes it
     QTest::newRow("source missing")
         << "missing source"
         << "Unable to open file \"%1/st1.asc\"\n\nФайла по этому пути нет: проверьте путь или выберите файл кнопкой "
@@ -146,7 +147,7 @@ class ErrorReportTest : public QObject {
            "чтение, закройте программу, которая держит файл открытым, и нажмите кнопку снова.";
     QTest::newRow("result folder missing")
         << "result folder missing"
-        << "Unable to create file \"%1/gone/st1.asc.csv\"\n\nПапки «%1/gone» больше нет (может быть, отключён диск "
+        << "Unable to create file \"%1/gone/st1.asc.csv\"\n\nПапки «%2» больше нет (может быть, отключён диск "
            "или флешка): верните её или прочитайте файл *.asc из другой папки.";
     QTest::newRow("a folder in the result's place")
         << "folder as result"
@@ -232,6 +233,7 @@ class ErrorReportTest : public QObject {
     const QString described = DescribeError(error, source, writes);
     kelvaro::test::MakeWritable(result);
     kelvaro::test::MakeWritable(folder);
+    report.replace("%2", QDir::toNativeSeparators(Q(folder) + "/gone"));
     QCOMPARE(described, report.replace("%1", Q(folder)));
   }
 };
