@@ -1,7 +1,6 @@
 #include "app/pane_accessibility.h"
 
 #include <QAccessibleWidget>
-#include <QScrollBar>
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <climits>
