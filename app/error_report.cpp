@@ -21,36 +21,42 @@ constexpr std::size_t kMostBytesPerCharacter = 4;
 
 QString FromUtf8(const char* text) { return QString::fromUtf8(text); }
 
-// The line as a pane would show it, cut after kShownLineCharacters characters
-// (never inside one) and then ended by "…".
-QString ShownSourceLine(std::string_view line) {
-  const PaneEncoding encoding = DetectPaneEncoding(line);
-  if (encoding == PaneEncoding::kUtf8 && line.starts_with(kUtf8ByteOrderMark)) {
-    line.remove_prefix(kUtf8ByteOrderMark.size());
-  }
+// A token in the explanation shows no more than this many characters.
+constexpr qsizetype kShownTokenCharacters = 40;
+
+// `bytes` as a pane in `encoding` shows them, cut after `characters`
+// characters (never inside one) and then ended by "…".
+QString ShownText(std::string_view bytes, PaneEncoding encoding, qsizetype characters) {
   // Only the bytes that can hold the shown characters are decoded; a
   // character cut at their end lies beyond them.
-  const std::string_view decoded = line.substr(0, kShownLineCharacters * kMostBytesPerCharacter);
+  const std::string_view decoded = bytes.substr(0, static_cast<std::size_t>(characters) * kMostBytesPerCharacter);
   QString text = PaneDisplayText(decoded, encoding);
   qsizetype end = 0;
-  for (qsizetype characters = 0; characters < kShownLineCharacters && end < text.size(); ++characters) {
+  for (qsizetype shown = 0; shown < characters && end < text.size(); ++shown) {
     const bool pair = text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate();
     end += pair ? 2 : 1;
   }
-  if (end == text.size() && decoded.size() == line.size()) return text;
+  if (end == text.size() && decoded.size() == bytes.size()) return text;
   text.truncate(end);
   return text + QStringLiteral("…");
 }
 
-QString DescribeIoError(const IoError& error, const std::string& source_path) {
+QString DescribeIoError(const IoError& error, const std::string& source_path, StepWrites writes) {
   QString report = QStringLiteral("Ошибка: %1 (код %2).").arg(FromUtf8(error.what()), QString::number(error.code()));
-  if (error.line() > 0) {
-    // One byte more than can be shown, which tells that the line goes on.
-    const std::string line =
-        ReadSourceLine(source_path, error.line(), kShownLineCharacters * kMostBytesPerCharacter + 1);
-    report += QStringLiteral("\n\nСтрока %1 исходного файла:\n%2").arg(QString::number(error.line()), ShownSourceLine(line));
+  if (error.line() == 0) return report + QStringLiteral("\n\n") + FileAdvice(error, writes);
+  // One byte more than can be shown, which tells that the line goes on.
+  const std::string read =
+      ReadSourceLine(source_path, error.line(), kShownLineCharacters * kMostBytesPerCharacter + 1);
+  std::string_view line = read;
+  // The line's token reads as the line does.
+  const PaneEncoding encoding = DetectPaneEncoding(line);
+  if (encoding == PaneEncoding::kUtf8 && line.starts_with(kUtf8ByteOrderMark)) {
+    line.remove_prefix(kUtf8ByteOrderMark.size());
   }
-  return report;
+  report += QStringLiteral("\n\nСтрока %1 исходного файла:\n%2")
+                .arg(QString::number(error.line()), ShownText(line, encoding, kShownLineCharacters));
+  const QString token = ShownText(error.token(), encoding, kShownTokenCharacters);
+  return report + QStringLiteral("\n\n") + RecordAdvice(error, token);
 }
 
 // Why a file operation failed, in a few Russian words, for the reasons a user
@@ -97,28 +103,29 @@ QString DescribeWorkFolderError(const std::exception_ptr& error) {
       .arg(where, why, variables);
 }
 
-QString DescribeError(const std::exception_ptr& error, const std::string& source_path) {
+QString DescribeError(const std::exception_ptr& error, const std::string& source_path, StepWrites writes) {
+  const QString kUnknown = QStringLiteral(
+      "\n\nШаг не выполнен: повторите его, а если ошибка повторится, перезапустите программу.");
   try {
     std::rethrow_exception(error);
   } catch (const IoError& e) {
-    return DescribeIoError(e, source_path);
+    return DescribeIoError(e, source_path, writes);
   } catch (const ReportedError& e) {
     return FromUtf8(e.what());
   } catch (const std::bad_alloc&) {
     return QStringLiteral("Ошибка: не хватило памяти. Закройте другие программы и повторите шаг.");
   } catch (const FileOpenError& e) {
-    if (!e.not_a_file()) return FromUtf8(e.what());
-    return FromUtf8(e.what()) + QStringLiteral("\n\nЭто не файл, а папка, устройство или канал: выберите файл *.asc.");
+    return FromUtf8(e.what()) + QStringLiteral("\n\n") + OpenAdvice(e, source_path);
   } catch (const FileCreateError& e) {
-    return FromUtf8(e.what());
+    return FromUtf8(e.what()) + QStringLiteral("\n\n") + CreateAdvice(e);
   } catch (const SourceChangedError& e) {
     return FromUtf8(e.what()) + QStringLiteral(
                                     "\n\nФайл изменился, пока его читали: его, видимо, ещё записывают или копируют. "
                                     "Дождитесь конца записи и повторите шаг.");
   } catch (const std::exception& e) {
-    return QStringLiteral("Ошибка: %1.").arg(FromUtf8(e.what()));
+    return QStringLiteral("Ошибка: %1.").arg(FromUtf8(e.what())) + kUnknown;
   } catch (...) {
-    return QStringLiteral("Ошибка: неизвестная ошибка.");
+    return QStringLiteral("Ошибка: неизвестная ошибка.") + kUnknown;
   }
 }
 

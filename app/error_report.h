@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/error_advice.h"
+
 namespace kelvaro {
 
 // An error whose text is already the whole report, in UTF-8.
@@ -13,11 +15,15 @@ class ReportedError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The text of the report for an error that ended a step. An IoError reads
+// The text of the report for an error that ended a step: the error's own
+// text, then a Russian sentence on what is wrong and what to do (see
+// error_advice.h), after an empty line. An IoError reads
 // "Ошибка: <text> (код <code>)." and, when it names a record, adds that line
 // of the source file at `source_path`, its first 200 characters and "…" when
-// it is longer. The pane load and save errors are shown as they stand.
-QString DescribeError(const std::exception_ptr& error, const std::string& source_path);
+// it is longer, before the sentence. The pane load and save errors keep
+// their English texts. `writes` tells what the step was writing.
+QString DescribeError(const std::exception_ptr& error, const std::string& source_path,
+                      StepWrites writes = StepWrites::kWorkFiles);
 
 // The report for a private work folder that could not be made, from the
 // error that creating it raised: where, why, and what the user can do.

@@ -46,8 +46,11 @@ FileNameEdit::FileNameEdit(QWidget* parent)
   edit_->setAcceptDrops(false);
 
   button_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-  button_->setFocusPolicy(Qt::NoFocus);
+  button_->setFocusPolicy(Qt::TabFocus);
+  button_->setAccessibleName(QStringLiteral("Выбрать файл…"));
+  button_->setToolTip(QStringLiteral("Выбрать файл…"));
   connect(button_, &QToolButton::clicked, this, &FileNameEdit::browse);
+  connect(edit_, &QLineEdit::returnPressed, this, &FileNameEdit::returnPressed);
 
   setFocusProxy(edit_);
   setFocusPolicy(edit_->focusPolicy());
@@ -56,6 +59,13 @@ FileNameEdit::FileNameEdit(QWidget* parent)
 QString FileNameEdit::text() const { return edit_->text(); }
 
 void FileNameEdit::setText(const QString& text) { edit_->setText(text); }
+
+void FileNameEdit::selectAll() { edit_->selectAll(); }
+
+void FileNameEdit::setFieldName(const QString& name) {
+  setAccessibleName(name);
+  edit_->setAccessibleName(name);
+}
 
 void FileNameEdit::setFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
 

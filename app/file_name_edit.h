@@ -12,6 +12,7 @@ namespace kelvaro {
 
 // A path field with a browse button at its right end. The path is the field's
 // text: typing it and choosing a file in the open-file dialog both set it.
+// The button takes the keyboard after the field (Tab), not from a mouse click.
 class FileNameEdit : public QWidget {
   Q_OBJECT
 
@@ -26,9 +27,18 @@ class FileNameEdit : public QWidget {
 
   QString text() const;
   void setText(const QString& text);
+  void selectAll();
+
+  // The name assistive technology reads for the field (its caption). The
+  // browse button is read as «Выбрать файл…».
+  void setFieldName(const QString& name);
 
   void setFileChooser(FileChooser chooser);
   QAbstractButton* browseButton() const;
+
+ signals:
+  // Enter was pressed in the field.
+  void returnPressed();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -18,11 +19,15 @@
 #include <utility>
 
 #include "app/busy_cursor.h"
+#include "app/enter_click.h"
 #include "app/error_report.h"
 #include "app/file_name_edit.h"
 #include "app/fixed_font.h"
 #include "app/pane_view.h"
+#include "app/pasted_path.h"
+#include "app/window_placement.h"
 #include "app/workbook_action.h"
+#include "app/wrappable_text.h"
 #include "convert/csv_step.h"
 #include "convert/normalize_step.h"
 #include "convert/pane_text.h"
@@ -120,6 +125,7 @@ TfMain::TfMain(std::unique_ptr<Workspace> work, QWidget* parent)
   createPanes();
   createExitButton();
   arrangeTabOrder();
+  nameControls();
   connectSteps();
   centreOnScreen();
   // The keyboard starts where the tab order does, not on a step button that
@@ -168,12 +174,42 @@ void TfMain::createExitButton() {
   connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
 }
 
+// Each browse button comes right after its path field.
 void TfMain::arrangeTabOrder() {
-  QWidget* const order[] = {Memo1, Memo2, Button1, Button2, Button3, Button4, BitBtn1, FileNameEdit1, FileNameEdit2};
+  QWidget* const order[] = {Memo1, Memo2, Button1, Button2, Button3, Button4, BitBtn1,
+                            FileNameEdit1, FileNameEdit1->browseButton(), FileNameEdit2, FileNameEdit2->browseButton()};
   for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
+// Screen readers and UI automation find each control by its member name and
+// read it by its Russian name: a path field by its caption, a pane by what
+// it shows.
+void TfMain::nameControls() {
+  const std::pair<QWidget*, const char*> members[] = {
+      {BitBtn1, "BitBtn1"}, {Button1, "Button1"}, {Button2, "Button2"}, {Button3, "Button3"},
+      {Button4, "Button4"}, {FileNameEdit1, "FileNameEdit1"}, {FileNameEdit2, "FileNameEdit2"},
+      {Label1, "Label1"}, {Label2, "Label2"}, {Label3, "Label3"}, {Memo1, "Memo1"}, {Memo2, "Memo2"}};
+  for (const auto& [control, name] : members) control->setObjectName(QLatin1StringView(name));
+  setObjectName(QStringLiteral("fMain"));
+  const auto caption = [](const QLabel* label) {
+    QString text = label->text();
+    while (text.endsWith(u':') || text.endsWith(u' ')) text.chop(1);
+    return text;
+  };
+  FileNameEdit1->setFieldName(caption(Label1));
+  FileNameEdit2->setFieldName(caption(Label2));
+  Memo1->setAccessibleName(QStringLiteral("Левая панель: файл *.asc"));
+  Memo2->setAccessibleName(QStringLiteral("Правая панель: таблица *.asc.csv"));
+}
+
 void TfMain::connectSteps() {
+  for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
+           Button1, Button2, Button3, Button4, BitBtn1, FileNameEdit1->browseButton(), FileNameEdit2->browseButton()}) {
+    ClickOnEnter(button);
+  }
+  // Enter in the source field is a click on the read button (nothing while
+  // that is disabled, as before a converted table is saved).
+  connect(FileNameEdit1, &FileNameEdit::returnPressed, Button1, &QPushButton::click);
   connect(Button1, &QPushButton::clicked, this, [this] { runGuarded(&TfMain::Button1Click); });
   connect(Button2, &QPushButton::clicked, this, [this] { runGuarded(&TfMain::Button2Click); });
   connect(Button3, &QPushButton::clicked, this, [this] { runGuarded(&TfMain::Button3Click); });
@@ -182,16 +218,18 @@ void TfMain::connectSteps() {
           [this] { runGuarded(&TfMain::SaveWorkbookClick); });
 }
 
-// Centred on the screen; a screen lower than the window keeps the title bar in reach.
-void TfMain::centreOnScreen() {
-  const QRect area = screen()->availableGeometry();
-  QPoint top_left = area.center() - QPoint(width() / 2, height() / 2);
-  top_left.setY(std::max(top_left.y(), area.top()));
-  move(top_left);
-}
+void TfMain::centreOnScreen() { move(WindowTopLeft(screen()->availableGeometry(), frameGeometry().size())); }
 
 void TfMain::Button1Click() {
-  const QString source = FileNameEdit1->text();
+  // A pasted path comes with quotes or a line break; the field then shows
+  // the path as it is used.
+  const QString source = PastedPath(FileNameEdit1->text());
+  if (source != FileNameEdit1->text()) FileNameEdit1->setText(source);
+  // The result path belongs to the source read last: a read that fails, or
+  // has no source, leaves none, so that no table is saved over the result
+  // of a file read before.
+  FileNameEdit2->setText(QString());
+  Button4->setEnabled(false);
   if (source.isEmpty()) {
     message(MessageKind::kInformation, QStringLiteral("Необходимо выберать файл *.asc."));
     FileNameEdit1->setFocus();
@@ -201,7 +239,6 @@ void TfMain::Button1Click() {
   // The CSV table belongs to the file read before: saving it under the new
   // source's name would be a wrong result reported as saved.
   Memo2->clear();
-  Button4->setEnabled(false);
   Memo1->setPaneText(LoadSourceText(PathToSystem(ToStd(source))));
   Button2->setEnabled(true);
   FileNameEdit2->setText(source + QStringLiteral(".csv"));
@@ -234,8 +271,9 @@ void TfMain::Button3Click() {
     return;
   }
   // Only a whole table can be saved: after a failure the pane shows the lines
-  // before the bad record, which must not replace a good earlier result.
-  Button4->setEnabled(true);
+  // before the bad record, which must not replace a good earlier result. And
+  // only under the name of the source it came from.
+  Button4->setEnabled(!FileNameEdit2->text().isEmpty());
 }
 
 void TfMain::Button4Click() {
@@ -252,13 +290,50 @@ void TfMain::SaveWorkbookClick() {
 }
 
 void TfMain::runGuarded(Step step) {
+  QWidget* next = nullptr;
   try {
     const BusyCursor busy;
     (this->*step)();
+    next = nextAfterDone(step);
   } catch (...) {
-    message(MessageKind::kCritical, DescribeError(std::current_exception(), sourcePath()));
+    const std::exception_ptr error = std::current_exception();
+    const StepWrites writes = savesResult(step) ? StepWrites::kResult : StepWrites::kWorkFiles;
+    message(MessageKind::kCritical, DescribeError(error, sourcePath(), writes));
+    next = nextAfterFailure(step, error);
   }
+  if (next != nullptr && next->isEnabled()) next->setFocus(Qt::OtherFocusReason);
 }
+
+// The button of the step that comes next; none after a save, nor where the
+// read asked for a source and put the keyboard in its field.
+QWidget* TfMain::nextAfterDone(Step step) const {
+  if (savesResult(step) || FileNameEdit1->text().isEmpty()) return nullptr;
+  if (step == &TfMain::Button1Click) return Button2;
+  if (step == &TfMain::Button2Click) return Button3;
+  return Button4;
+}
+
+// Where the user mends what failed: the path field for a source that cannot
+// be read; the save button, to save again, for a result that cannot be
+// written; else the normalize button, which is always enabled and reads the
+// source again once it is mended (a bad record) or the system is (a full
+// disk). Never the exit button, where the keyboard would otherwise land when
+// a failed step disabled the focused button.
+QWidget* TfMain::nextAfterFailure(Step step, const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const FileOpenError& e) {
+    if (e.path() == sourcePath()) {
+      FileNameEdit1->selectAll();
+      return FileNameEdit1;
+    }
+  } catch (...) {
+  }
+  return savesResult(step) ? Button4 : Button2;
+}
+
+// The steps that write the result file: the save and the workbook's save.
+bool TfMain::savesResult(Step step) { return step == &TfMain::Button4Click || step == &TfMain::SaveWorkbookClick; }
 
 void TfMain::message(MessageKind kind, const QString& text) {
   const CursorPause pause;
@@ -267,7 +342,9 @@ void TfMain::message(MessageKind kind, const QString& text) {
 
 void TfMain::showMessage(MessageKind kind, const QString& text) {
   const auto icon = kind == MessageKind::kCritical ? QMessageBox::Critical : QMessageBox::Information;
-  QMessageBox box(icon, QStringLiteral("Kelvaro"), text, QMessageBox::Ok, this);
+  QMessageBox box(icon, QStringLiteral("Kelvaro"), WrappableText(text), QMessageBox::Ok, this);
+  // A source line or a path is shown as it stands, never read as markup.
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 
@@ -277,7 +354,7 @@ Workspace& TfMain::workspace() {
   throw ReportedError(ToStd(work_error_));
 }
 
-std::string TfMain::sourcePath() const { return PathToSystem(ToStd(FileNameEdit1->text())); }
+std::string TfMain::sourcePath() const { return PathToSystem(ToStd(PastedPath(FileNameEdit1->text()))); }
 
 void TfMain::dragEnterEvent(QDragEnterEvent* event) {
   if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();

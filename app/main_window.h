@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <exception>
 #include <memory>
 
 #include "convert/workspace.h"
@@ -70,12 +71,16 @@ class TfMain : public QWidget {
   void createPanes();
   void createExitButton();
   void arrangeTabOrder();
+  void nameControls();
   void connectSteps();
   void centreOnScreen();
 
   // Runs a step for a click; whatever it raises is reported, never passed on
-  // to the event loop.
+  // to the event loop. Then the keyboard goes where the user acts next.
   void runGuarded(Step step);
+  QWidget* nextAfterDone(Step step) const;
+  QWidget* nextAfterFailure(Step step, const std::exception_ptr& error);
+  static bool savesResult(Step step);
   void message(MessageKind kind, const QString& text);
   Workspace& workspace();
   std::string sourcePath() const;

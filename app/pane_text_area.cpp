@@ -13,6 +13,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "app/pane_accessibility.h"
+
 namespace kelvaro {
 
 namespace {
@@ -46,6 +48,7 @@ qsizetype PreviousColumn(const QString& text, qsizetype column) {
 }  // namespace
 
 PaneTextArea::PaneTextArea(QWidget* parent) : QAbstractScrollArea(parent) {
+  InstallPaneAccessibility();
   setFocusPolicy(Qt::StrongFocus);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -60,6 +63,7 @@ PaneTextArea::PaneTextArea(QWidget* parent) : QAbstractScrollArea(parent) {
 
 void PaneTextArea::setBytes(std::string_view bytes) {
   lines_ = PaneLines(bytes);
+  ++text_version_;
   anchor_ = cursor_ = Position();
   goal_column_ = -1;
   dragging_ = false;
@@ -67,6 +71,7 @@ void PaneTextArea::setBytes(std::string_view bytes) {
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
   viewport()->update();
+  AnnouncePaneText(this);
 }
 
 std::size_t PaneTextArea::firstVisibleLine() const {
@@ -89,6 +94,19 @@ void PaneTextArea::selectAll() {
   cursor_ = endOfDocument();
   goal_column_ = -1;
   viewport()->update();
+  AnnouncePaneCursor(this);
+}
+
+void PaneTextArea::setSelection(Position anchor, Position cursor) {
+  goal_column_ = -1;
+  anchor_ = anchor;
+  placeCursor(cursor, true);
+}
+
+QRect PaneTextArea::characterRect(Position position) const {
+  const auto first = static_cast<std::ptrdiff_t>(firstVisibleLine());
+  const qreal top = kMargin + static_cast<qreal>(static_cast<std::ptrdiff_t>(position.line) - first) * line_height_;
+  return QRectF(columnX(position.column), top, advance_, line_height_).toAlignedRect();
 }
 
 void PaneTextArea::copy() const {
@@ -175,6 +193,7 @@ void PaneTextArea::placeCursor(Position position, bool select) {
   if (!select) anchor_ = position;
   ensureCursorVisible();
   viewport()->update();
+  AnnouncePaneCursor(this);
 }
 
 PaneTextArea::Position PaneTextArea::positionAt(QPointF point) const {
@@ -198,6 +217,7 @@ void PaneTextArea::selectWordAt(Position position) {
   cursor_ = {position.line, end};
   goal_column_ = -1;
   viewport()->update();
+  AnnouncePaneCursor(this);
 }
 
 void PaneTextArea::updateMetrics() {
@@ -227,15 +247,15 @@ void PaneTextArea::updateScrollBars() {
   horizontal->setSingleStep(static_cast<int>(std::ceil(advance_)));
 }
 
-void PaneTextArea::ensureCursorVisible() {
+void PaneTextArea::scrollToPosition(Position position) {
   QScrollBar* vertical = verticalScrollBar();
-  const int line = ToInt(cursor_.line);
+  const int line = ToInt(position.line);
   const int rows = fullyVisibleLines();
   if (line < vertical->value()) vertical->setValue(line);
   if (line >= vertical->value() + rows) vertical->setValue(line - rows + 1);
 
   QScrollBar* horizontal = horizontalScrollBar();
-  const qreal x = static_cast<qreal>(cursor_.column) * advance_;
+  const qreal x = static_cast<qreal>(position.column) * advance_;
   const int room = std::max(1, viewport()->width() - 2 * kMargin - kCaretWidth);
   if (x < horizontal->value()) horizontal->setValue(static_cast<int>(std::floor(x)));
   if (x > horizontal->value() + room) horizontal->setValue(static_cast<int>(std::ceil(x)) - room);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "app/pane_lines.h"
@@ -24,6 +25,13 @@ class PaneTextArea : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
+  // A place between two characters: a line and a column in UTF-16 code units.
+  struct Position {
+    std::size_t line = 0;
+    qsizetype column = 0;
+    auto operator<=>(const Position&) const = default;
+  };
+
   explicit PaneTextArea(QWidget* parent = nullptr);
 
   // Shows `bytes`, which the caller keeps alive and unchanged until the next
@@ -37,6 +45,24 @@ class PaneTextArea : public QAbstractScrollArea {
   QString selectedText() const;
   void selectAll();
   void copy() const;
+
+  // For assistive technology (pane_accessibility.h): the lines shown, a
+  // number that changes with every new text, the cursor and the other end
+  // of the selection (equal when nothing is selected).
+  const PaneLines& lines() const { return lines_; }
+  std::uint64_t textVersion() const { return text_version_; }
+  Position cursorPosition() const { return cursor_; }
+  Position anchorPosition() const { return anchor_; }
+  // Selects from `anchor` to `cursor` and brings the cursor into view.
+  void setSelection(Position anchor, Position cursor);
+  // Where the character after `position` is drawn, in viewport coordinates.
+  QRect characterRect(Position position) const;
+  // The place nearest to `point`, in viewport coordinates; the place before
+  // the character drawn at `point`.
+  Position positionAt(QPointF point) const;
+  Position characterAt(QPointF point) const { return positionAt(point - QPointF(advance_ / 2, 0)); }
+  // Scrolls `position` into view; the cursor stays where it is.
+  void scrollToPosition(Position position);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -53,12 +79,6 @@ class PaneTextArea : public QAbstractScrollArea {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
-  // A place between two characters: a line and a column in UTF-16 code units.
-  struct Position {
-    std::size_t line = 0;
-    qsizetype column = 0;
-    auto operator<=>(const Position&) const = default;
-  };
   enum class Motion {
     kNextChar, kPreviousChar, kNextWord, kPreviousWord, kNextLine, kPreviousLine,
     kStartOfLine, kEndOfLine, kNextPage, kPreviousPage, kStartOfDocument, kEndOfDocument,
@@ -70,17 +90,17 @@ class PaneTextArea : public QAbstractScrollArea {
   Position moved(Position from, Motion motion) const;
   void moveCursor(Motion motion, bool select);
   void placeCursor(Position position, bool select);
-  Position positionAt(QPointF point) const;
   void selectWordAt(Position position);
 
   void updateMetrics();
   void updateScrollBars();
-  void ensureCursorVisible();
+  void ensureCursorVisible() { scrollToPosition(cursor_); }
   int fullyVisibleLines() const;
   qreal columnX(qsizetype column) const;
   void drawLine(QPainter& painter, std::size_t line, qreal top) const;
 
   PaneLines lines_;
+  std::uint64_t text_version_ = 0;
   Position anchor_;
   Position cursor_;
   // The column Up and Down keep to across shorter lines; -1 when unset.

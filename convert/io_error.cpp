@@ -77,11 +77,17 @@ int IoError::CodeFromErrno(int error_number) {
   }
 }
 
+void IoError::set_fault(RecordFault fault, std::string_view token, std::size_t number) {
+  fault_ = fault;
+  token_.assign(token.substr(0, kMaxFaultTokenBytes));
+  number_ = number;
+}
+
 FileOpenError::FileOpenError(const std::string& path, bool not_a_file)
-    : std::runtime_error("Unable to open file \"" + path + "\""), not_a_file_(not_a_file) {}
+    : std::runtime_error("Unable to open file \"" + path + "\""), path_(path), not_a_file_(not_a_file) {}
 
 FileCreateError::FileCreateError(const std::string& path)
-    : std::runtime_error("Unable to create file \"" + path + "\"") {}
+    : std::runtime_error("Unable to create file \"" + path + "\""), path_(path) {}
 
 SourceChangedError::SourceChangedError(const std::string& path)
     : std::runtime_error("File \"" + path + "\" changed while it was being read") {}

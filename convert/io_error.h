@@ -3,8 +3,23 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace kelvaro {
+
+// Why a record was refused with IoError 106, where that is known. The window
+// puts it into words; the command line shows the code alone.
+enum class RecordFault {
+  kUnknown,
+  kNoName,         // eight numbers and nothing before them
+  kTooFewNumbers,  // fewer than eight numbers after the last word, the token (empty when there is no word)
+  kNotANumber,     // the token stands between numbers but is none
+  kDecimalComma,   // the token is a number written with a decimal comma
+  kOutOfRange,     // the token is a number beyond the range of a double
+  kTooLong,        // the token is longer than a number may be (kMaxTokenLength)
+  kNoSpace,        // blank bytes but no space before the token (a tab): it joins what stands before it
+  kTooWide,        // the token filled its column of the normalized table and joined the number before it
+};
 
 // The error of every text record file operation: a run-time error code and its text.
 // Codes without a row of their own read "Unknown Run-Time error : 042".
@@ -18,6 +33,17 @@ class IoError : public std::runtime_error {
   std::size_t line() const noexcept { return line_; }
   void set_line(std::size_t line) noexcept { line_ = line; }
 
+  // For a refused record: why, the token concerned (its first
+  // kMaxFaultTokenBytes bytes) and which of the eight numbers (1 to 8) it
+  // stands for, 0 when none. For kTooFewNumbers the record holds
+  // 8 - number() numbers.
+  RecordFault fault() const noexcept { return fault_; }
+  const std::string& token() const noexcept { return token_; }
+  std::size_t number() const noexcept { return number_; }
+  void set_fault(RecordFault fault, std::string_view token, std::size_t number);
+
+  static constexpr std::size_t kMaxFaultTokenBytes = 256;
+
   // The text that belongs to a code, as the error shows it.
   static std::string TextOf(int code);
 
@@ -27,6 +53,9 @@ class IoError : public std::runtime_error {
  private:
   int code_;
   std::size_t line_ = 0;
+  RecordFault fault_ = RecordFault::kUnknown;
+  std::string token_;
+  std::size_t number_ = 0;
 };
 
 // The pane load and save failures: "Unable to open file "path"" and
@@ -38,14 +67,21 @@ class FileOpenError : public std::runtime_error {
   explicit FileOpenError(const std::string& path, bool not_a_file = false);
 
   bool not_a_file() const noexcept { return not_a_file_; }
+  const std::string& path() const noexcept { return path_; }
 
  private:
+  std::string path_;
   bool not_a_file_;
 };
 
 class FileCreateError : public std::runtime_error {
  public:
   explicit FileCreateError(const std::string& path);
+
+  const std::string& path() const noexcept { return path_; }
+
+ private:
+  std::string path_;
 };
 
 // A source whose size at the end of its reading differs from its size when it

@@ -44,13 +44,17 @@ std::string_view LongLineReduction::Finish() {
   if (count_ > kNumberCount) {
     // The name runs from its first byte to the end of the token before the
     // numbers. Kept whole when it is short; else its first bytes, closed by
-    // a byte that is not blank so that trimming leaves them as they are.
-    const std::uint64_t name_length = FromLast(kNumberCount).end - name_start_;
+    // a byte that is not blank so that trimming leaves them as they are, and
+    // then its last token, which tells whether a record short of numbers
+    // lacks them or has a word between them (RecordFault).
+    const Token& last_of_name = FromLast(kNumberCount);
+    const std::uint64_t name_length = last_of_name.end - name_start_;
     if (name_length <= name_.size()) {
       reduced_.append(name_, 0, static_cast<std::size_t>(name_length));
     } else {
       reduced_.append(name_);
-      reduced_ += '#';
+      reduced_ += "# ";
+      reduced_.append(last_of_name.text.data(), last_of_name.length);
     }
   }
   for (std::size_t back = numbers; back-- > 0;) {

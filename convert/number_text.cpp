@@ -15,24 +15,6 @@ std::size_t CountDigits(std::string_view t, std::size_t& i) {
   return i - first;
 }
 
-// Checks the whole token against the grammar.
-bool MatchesGrammar(std::string_view t) {
-  std::size_t i = 0;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-  std::size_t digits = CountDigits(t, i);
-  if (i < t.size() && t[i] == '.') {
-    ++i;
-    digits += CountDigits(t, i);
-  }
-  if (digits == 0) return false;
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-    ++i;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    if (CountDigits(t, i) == 0) return false;
-  }
-  return i == t.size();
-}
-
 // Whether an unsigned grammatical token stands for a value below 1. Asked only
 // after an out-of-range conversion, to tell an underflow from an overflow.
 bool IsBelowOne(std::string_view t) {
@@ -69,8 +51,25 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+bool MatchesNumberGrammar(std::string_view t) {
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  std::size_t digits = CountDigits(t, i);
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    digits += CountDigits(t, i);
+  }
+  if (digits == 0) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (CountDigits(t, i) == 0) return false;
+  }
+  return i == t.size();
+}
+
 bool ParseNumber(std::string_view token, double& value) {
-  if (!MatchesGrammar(token)) return false;
+  if (!MatchesNumberGrammar(token)) return false;
   bool negative = false;
   std::string_view digits = token;
   if (digits.front() == '+' || digits.front() == '-') {

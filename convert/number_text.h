@@ -23,6 +23,9 @@ std::string_view Trim(std::string_view s);
 // reads as zero of its sign. Independent of the locale.
 bool ParseNumber(std::string_view token, double& value);
 
+// Whether the whole token matches the grammar above, whatever its value.
+bool MatchesNumberGrammar(std::string_view token);
+
 // A token that is a plain decimal: an optional "-", integer digits without a
 // needless leading zero, optionally "." and at least one digit, and not a
 // negative zero. With zeros added up to a field's decimals, such a token is

@@ -28,9 +28,11 @@ static_assert([] {
 
 namespace {
 
-[[noreturn]] void RaiseInvalidInput(std::size_t line_number) {
+[[noreturn]] void RaiseInvalidInput(std::size_t line_number, RecordFault fault = RecordFault::kUnknown,
+                                   std::string_view token = {}, std::size_t number = 0) {
   IoError error(106);
   error.set_line(line_number);
+  error.set_fault(fault, token, number);
   throw error;
 }
 
@@ -44,6 +46,57 @@ bool SkipBlanks(std::string_view line, std::size_t& pos) {
 // A token taken as a number: at most kMaxTokenLength bytes, and a number.
 bool TakeNumber(std::string_view token, ScannedNumber& number) {
   return token.size() <= kMaxTokenLength && ScanNumber(token, number);
+}
+
+// A long line's reduction keeps this much of each token, so that the error
+// it raises names the same token as the whole line would.
+static_assert(IoError::kMaxFaultTokenBytes <= kMaxTokenLength + 1);
+
+// The last token of `text`; empty when it has none.
+std::string_view LastToken(std::string_view text) {
+  text = Trim(text);
+  std::size_t start = text.size();
+  while (start > 0 && !IsBlank(text[start - 1])) --start;
+  return text.substr(start);
+}
+
+// Why `token`, which stands where a record's number belongs, is no number.
+// `before` is the line up to the token: when what stands last there is no
+// number either, the token is taken to be the end of the name, and the
+// record lacks numbers.
+RecordFault WhyNoNumber(std::string_view token, std::string_view before) {
+  if (token.size() > kMaxTokenLength) return RecordFault::kTooLong;
+  if (MatchesNumberGrammar(token)) return RecordFault::kOutOfRange;
+  if (token.find(',') != std::string_view::npos) {
+    std::string with_point(token);
+    std::replace(with_point.begin(), with_point.end(), ',', '.');
+    if (MatchesNumberGrammar(with_point)) return RecordFault::kDecimalComma;
+  }
+  ScannedNumber previous;
+  if (TakeNumber(LastToken(before), previous)) return RecordFault::kNotANumber;
+  return RecordFault::kTooFewNumbers;
+}
+
+// A normalized line that does not read back was made of a record with a
+// value that filled its column and so joined the number before it (a first
+// number is apart from the name by the name field's fixed width). The
+// columns are walked at their widths from `name_size`: a column whose value
+// fits starts with a space; the first one after the first that does not is
+// that value's, which the error names.
+[[noreturn]] void RaiseTooWide(std::string_view line, std::size_t name_size, std::size_t line_number) {
+  std::size_t pos = name_size;
+  for (std::size_t i = 0; i < kNumberCount && pos < line.size(); ++i) {
+    const auto width = static_cast<std::size_t>(kNumberFields[i].normalized_width);
+    if (IsBlank(line[pos])) {
+      pos += width;
+      continue;
+    }
+    std::size_t end = pos;
+    while (end < line.size() && !IsBlank(line[end])) ++end;
+    if (i > 0) RaiseInvalidInput(line_number, RecordFault::kTooWide, line.substr(pos, end - pos), i + 1);
+    pos = std::max(end, pos + width);
+  }
+  RaiseInvalidInput(line_number);
 }
 
 // Appends the number right-aligned in `width` with `decimals`, copying its
@@ -165,13 +218,21 @@ bool ReadSourceRecord(std::string_view line, std::size_t line_number, SourceReco
     const char* const token_end = p;
     while (p != begin && !IsBlank(p[-1])) --p;
     const std::string_view token(p, static_cast<std::size_t>(token_end - p));
-    if (token.empty() || !TakeNumber(token, record.numbers[i])) RaiseInvalidInput(line_number);
+    if (token.empty()) RaiseInvalidInput(line_number, RecordFault::kTooFewNumbers, token, i + 1);
+    if (!TakeNumber(token, record.numbers[i])) {
+      RaiseInvalidInput(line_number, WhyNoNumber(token, line.substr(0, static_cast<std::size_t>(p - begin))), token,
+                        i + 1);
+    }
     bool space = false;
     for (; p != begin && IsBlank(p[-1]); --p) space = space || p[-1] == ' ';
     // Something stands before the token with no space between them.
-    if (p != begin && !space) RaiseInvalidInput(line_number);
+    if (p != begin && !space) RaiseInvalidInput(line_number, RecordFault::kNoSpace, token, i + 1);
   }
   record.name = Trim(line.substr(0, static_cast<std::size_t>(p - begin)));
+  // Eight numbers alone are no record: numeric point names are common, so
+  // such a line is most likely a record with a number missing, whose name
+  // would be read as its first number and every column shifted.
+  if (record.name.empty()) RaiseInvalidInput(line_number, RecordFault::kNoName);
   return true;
 }
 
@@ -199,10 +260,14 @@ void AppendTableLine(std::string_view normalized_line, std::size_t line_number, 
     const std::size_t start = pos;
     while (pos < normalized_line.size() && !IsBlank(normalized_line[pos])) ++pos;
     const std::string_view token = normalized_line.substr(start, pos - start);
-    if ((i > 0 && !space) || token.empty() || !TakeNumber(token, numbers[i])) RaiseInvalidInput(line_number);
+    if ((i > 0 && !space) || token.empty() || !TakeNumber(token, numbers[i])) {
+      RaiseTooWide(normalized_line, name.size(), line_number);
+    }
   }
   // Anything after the eighth number must be apart from it by a space.
-  if (!SkipBlanks(normalized_line, pos) && pos < normalized_line.size()) RaiseInvalidInput(line_number);
+  if (!SkipBlanks(normalized_line, pos) && pos < normalized_line.size()) {
+    RaiseTooWide(normalized_line, name.size(), line_number);
+  }
 
   char line[kMaxCopiedTableLine];
   if (const char* end = WriteCopiedLine<Table::kCsv, false>(name, 0, numbers, format, line)) {

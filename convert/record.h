@@ -17,7 +17,7 @@ namespace kelvaro {
 // One record of the source: a name and the eight numbers after it. The views
 // point into the line the record was read from.
 struct SourceRecord {
-  std::string_view name;  // the text before the numbers, trimmed; may be empty
+  std::string_view name;  // the text before the numbers, trimmed; never empty
   std::array<ScannedNumber, kNumberCount> numbers;
 };
 
@@ -26,13 +26,18 @@ struct SourceRecord {
 // and everything before them, trimmed, is the name, whatever it holds.
 // Returns false for a blank line, which holds no record.
 //
-// Raises IoError 106 "Invalid input" carrying `line_number` when the line has
-// fewer than eight tokens, one of the last eight is no number (a decimal
-// comma, a word, a value beyond the range of a double, a run of more than
-// kMaxTokenLength bytes), or two of them, or the first of them and the name,
-// have blank bytes but no space between them: columns are split at spaces,
-// so a tab between two columns would join them into one.
+// Raises IoError 106 "Invalid input" carrying `line_number` and its
+// RecordFault when the line has fewer than eight tokens, one of the last
+// eight is no number (a decimal comma, a word, a value beyond the range of a
+// double, a run of more than kMaxTokenLength bytes), two of them, or the
+// first of them and the name, have blank bytes but no space between them
+// (columns are split at spaces, so a tab between two columns would join them
+// into one), or nothing stands before the eight numbers (a record needs a
+// name).
 //   "P1 123 45 30 105.234 1.5 90 12 10" -> name "P1", numbers 123 ... 10
+//   "1014 65 30 7 34.713 1.600 94 6"    -> kNoName (a number is missing)
+//   "P1 1 2 3 4 5 6 7"                  -> kTooFewNumbers, token "P1", number 1
+//   "P1 1 2 3 4 12,5 6 7 8"             -> kDecimalComma, token "12,5", number 5
 bool ReadSourceRecord(std::string_view line, std::size_t line_number, SourceRecord& record);
 
 // Appends the record's line of the normalized table, without a line end: the

@@ -1,6 +1,7 @@
 // Read, normalize and CSV over an arbitrary source, the way the window runs
 // them (three passes through work files) and the way kelvaro-convert runs
-// them (one pass); both must give the same table and the same error.
+// them (one pass); both must give the same table and the same error, which
+// names the same fault of the same token.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -31,6 +32,8 @@ struct Outcome {
   PaneText csv;         // the right pane after the CSV step
   int error = 0;        // the IoError of either step
   std::size_t error_line = 0;
+  std::string fault;    // what the error says of the record
+
   bool in_csv_step = false;  // the error came from the CSV step
   std::vector<std::uint32_t> record_lines;
   std::size_t cut_off = 0;  // the line of a Ctrl-Z that leaves records unread
@@ -110,6 +113,13 @@ void CheckCells(const Outcome& run, TextEncoding encoding) {
   }
 }
 
+void Note(const IoError& error, Outcome& run) {
+  run.error = error.code();
+  run.error_line = error.line();
+  run.fault = std::to_string(static_cast<int>(error.fault())) + " at number " + std::to_string(error.number()) +
+              " of [" + error.token() + "]";
+}
+
 // What one click on the CSV button does, in `format`.
 Outcome RunWindowSteps(const std::string& source, Workspace& work, const TableFormat& format) {
   Outcome run;
@@ -118,8 +128,7 @@ Outcome RunWindowSteps(const std::string& source, Workspace& work, const TableFo
   try {
     NormalizeTable(work, run.normalized);
   } catch (const IoError& e) {
-    run.error = e.code();
-    run.error_line = e.line();
+    Note(e, run);
   }
   run.record_lines = work.record_lines();
   // The table file stays for the CSV step, even after a failed record; the
@@ -134,8 +143,7 @@ Outcome RunWindowSteps(const std::string& source, Workspace& work, const TableFo
   try {
     Require(ProduceCsvTable(work, run.csv, [&] { switched = true; }, format) == CsvOutcome::kDone, "no table file");
   } catch (const IoError& e) {
-    run.error = e.code();
-    run.error_line = e.line();
+    Note(e, run);
     run.in_csv_step = true;
   }
   Require(switched, "the CSV step did not switch the buttons");
@@ -160,17 +168,17 @@ Outcome RunStream(std::string_view bytes, std::size_t buffer_size, std::size_t r
     ConvertStream(lines, [&] { return EncodingOf(bytes); }, format, [&](std::string_view piece) { run.csv += piece; });
     run.cut_off = lines.LineCutOffByCtrlZ();
   } catch (const IoError& e) {
-    run.error = e.code();
-    run.error_line = e.line();
+    Note(e, run);
   }
   return run;
 }
 
 void CompareWithStream(const Outcome& window, const Outcome& stream, const std::string& how) {
-  Require(stream.error == window.error && stream.error_line == window.error_line,
+  Require(stream.error == window.error && stream.error_line == window.error_line && stream.fault == window.fault,
           how + ": the one pass failed with " + std::to_string(stream.error) + " on line " +
-              std::to_string(stream.error_line) + ", the window's steps with " + std::to_string(window.error) +
-              " on line " + std::to_string(window.error_line));
+              std::to_string(stream.error_line) + " (fault " + Printable(stream.fault) + "), the window's steps with " +
+              std::to_string(window.error) + " on line " + std::to_string(window.error_line) + " (fault " +
+              Printable(window.fault) + ")");
   // After a bad source record the window has no table to compare with.
   if (window.error == 0 || window.in_csv_step) {
     Require(stream.csv == window.csv, how + ": the one pass wrote another table");

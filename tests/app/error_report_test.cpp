@@ -1,22 +1,32 @@
-// The error report as the user reads it: the error, the source line of a bad
-// record, and of a very long line only a readable beginning.
+// The error report as the user reads it: the error's own text, the source
+// line of a bad record (of a very long line only a readable beginning), and
+// one Russian sentence on what is wrong and what to do.
+#include <QDir>
+#include <QPushButton>
 #include <QtTest>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <string>
 
 #include "app/error_report.h"
+#include "app/file_name_edit.h"
 #include "convert/io_error.h"
-#include "tests/support/test_files.h"
+#include "tests/app/window_test_support.h"
 
 using kelvaro::DescribeError;
 using kelvaro::IoError;
+using kelvaro::MessageKind;
+using kelvaro::StepWrites;
+using kelvaro::test::Q;
 using kelvaro::test::TempDir;
+using kelvaro::test::WindowFixture;
 using kelvaro::test::WriteFile;
 
 namespace {
 
 const QString kEllipsis = QStringLiteral("…");
+const QString kMend = QStringLiteral(" в этой строке исходного файла и повторите шаг.");
 
 QString ReportForLine(const std::string& source, std::size_t line) {
   IoError error(106);
@@ -59,22 +69,178 @@ class ErrorReportTest : public QObject {
     const std::string source = dir / "st1.asc";
     WriteFile(source, "P0 1 2 3 4 5 6 7 8\r\nP1 1 2 3 4 5 6 7 8\n" + line.toStdString() + "\r\nP3 1 2 3 4 5 6 7 8\r\n");
 
-    QCOMPARE(ReportForLine(source, 3), "Ошибка: Invalid input (код 106).\n\nСтрока 3 исходного файла:\n" + shown);
+    QCOMPARE(ReportForLine(source, 3), "Ошибка: Invalid input (код 106).\n\nСтрока 3 исходного файла:\n" + shown +
+                                           "\n\nЗапись не прочитана, а нужны имя точки и восемь чисел через пробел: "
+                                           "исправьте запись" + kMend);
   }
 
-  // The file errors keep the texts fixed in English; the system's own become
-  // Russian sentences that say what to do.
-  void errorsOtherThanARecord() {
-    const auto report = [](auto error) { return DescribeError(std::make_exception_ptr(error), "st1.asc"); };
-    QCOMPARE(report(kelvaro::FileOpenError("st1.asc")), QString("Unable to open file \"st1.asc\""));
-    QCOMPARE(report(kelvaro::FileCreateError("st1.asc.csv")), QString("Unable to create file \"st1.asc.csv\""));
-    QCOMPARE(report(kelvaro::SourceChangedError("st1.asc")),
-             QString("File \"st1.asc\" changed while it was being read\n\nФайл изменился, пока его читали: его, "
-                     "видимо, ещё записывают или копируют. Дождитесь конца записи и повторите шаг."));
-    QCOMPARE(report(IoError(101)), QString("Ошибка: Disk Full (код 101)."));
-    QCOMPARE(report(std::bad_alloc()),
-             QString("Ошибка: не хватило памяти. Закройте другие программы и повторите шаг."));
-    QCOMPARE(report(kelvaro::ReportedError("Ошибка: так и показать.")), QString("Ошибка: так и показать."));
+  // Each way a record is refused, said with its token, as a click on
+  // Копировать reports it: by the normalize step, or for a value too wide by
+  // the CSV step.
+  void aRefusedRecordIsExplained_data() {
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("explanation");
+    QTest::newRow("decimal comma")
+        << QByteArray("P2 200 0 5 12,5 0 89 59 59")
+        << "В числе «12,5» дробная часть отделена запятой, а нужна точка: напишите «12.5»" + kMend;
+    QTest::newRow("seven numbers")
+        << QByteArray("P2 200 0 5 12 0 89 59")
+        << "После «P2» в записи только 7 чисел вместо восьми: допишите недостающие числа" + kMend;
+    QTest::newRow("three numbers")
+        << QByteArray("P2 200 0 5")
+        << "После «P2» в записи только 3 числа вместо восьми: допишите недостающие числа" + kMend;
+    QTest::newRow("not a number") << QByteArray("P2 200 0 abc 12 0 89 59 59")
+                                  << "«abc» стоит на месте 3-го числа, но это не число: исправьте его" + kMend;
+    QTest::newRow("a word in Windows-1251") << QByteArray("P2 200 0 5 12 0 89 59 \xcc\xe8\xed")
+                                            << "«Мин» стоит на месте 8-го числа, но это не число: исправьте его" + kMend;
+    QTest::newRow("no name") << QByteArray("1014 65 30 7 34.713 1.600 94 6")
+                             << "В записи только восемь чисел и нет имени точки — похоже, пропущено одно число и имя "
+                                "прочитано как число: допишите недостающее число" + kMend;
+    QTest::newRow("too wide") << QByteArray("P2 200 0 5 1234567.891 0 89 59 59")
+                              << "Значение «1234567.891» (4-е число) не помещается в свой столбец шириной 10 знаков и "
+                                 "сливается с числом перед ним: проверьте, нет ли в нём лишних цифр," + kMend;
+    QTest::newRow("tab") << QByteArray("P2 200 0 5 12 0 89 59\t59")
+                         << "Перед «59» вместо пробела стоит табуляция или другой невидимый знак: разделите столбцы "
+                            "пробелами" + kMend;
+    QTest::newRow("beyond a double") << QByteArray("P2 200 0 5 1e999 0 89 59 59")
+                                     << "Число «1e999» слишком велико: исправьте его" + kMend;
+    QTest::newRow("300 digits") << "P2 200 0 5 12 0 89 59 " + QByteArray(300, '7')
+                                << "Значение «" + QString(40, '7') + "…» длиннее 255 знаков и не может быть числом: "
+                                   "исправьте его" + kMend;
+    QTest::newRow("no number") << QByteArray("Журнал съёмки")
+                               << "После «съёмки» в записи нет ни одного числа, а нужно восемь: проверьте, тот ли это "
+                                  "файл, или исправьте запись" + kMend;
+  }
+
+  void aRefusedRecordIsExplained() {
+    QFETCH(QByteArray, record);
+    QFETCH(QString, explanation);
+    WindowFixture f;
+    const std::string source = f.write("st1.asc", "P1 1 2 3 4 5 6 7 8\r\n" + record.toStdString() + "\r\n");
+    f.window.FileNameEdit1->setText(Q(source));
+    f.window.Button3->setEnabled(true);
+
+    f.window.Button3->click();
+
+    const std::vector<QString> reports = f.window.texts(MessageKind::kCritical);
+    QCOMPARE(reports.size(), 1u);
+    QVERIFY2(reports[0].startsWith("Ошибка: Invalid input (код 106).\n\nСтрока 2 исходного файла:\n"),
+             qPrintable(reports[0]));
+    QCOMPARE(reports[0].section("\n\n", 2), explanation);
+  }
+
+  // The errors of files, the work folder and memory; the file errors keep
+  // their texts fixed in English.
+  void everyOtherErrorIsExplained_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("report");  // %1: the test's folder; %2: its folder "gone", as the system writes it
+    QTest::newRow("source missing")
+        << "missing source"
+        << "Unable to open file \"%1/st1.asc\"\n\nФайла по этому пути нет: проверьте путь или выберите файл кнопкой "
+           "справа от поля.";
+    QTest::newRow("source is a folder")
+        << "folder as source"
+        << "Unable to open file \"%1/st1.asc\"\n\nЭто не файл, а папка, устройство или канал: выберите файл *.asc.";
+    QTest::newRow("source unreadable")
+        << "unreadable source"
+        << "Unable to open file \"%1/st1.asc\"\n\nФайл есть, но прочитать его не удалось: проверьте права на "
+           "чтение, закройте программу, которая держит файл открытым, и нажмите кнопку снова.";
+    QTest::newRow("result folder missing")
+        << "result folder missing"
+        << "Unable to create file \"%1/gone/st1.asc.csv\"\n\nПапки «%2» больше нет (может быть, отключён диск "
+           "или флешка): верните её или прочитайте файл *.asc из другой папки.";
+    QTest::newRow("a folder in the result's place")
+        << "folder as result"
+        << "Unable to create file \"%1/st1.asc.csv\"\n\nНа месте файла результата стоит папка с тем же именем: "
+           "переименуйте её и сохраните снова.";
+    QTest::newRow("result read-only")
+        << "read-only result"
+        << "Unable to create file \"%1/st1.asc.csv\"\n\nПрежний файл результата защищён от записи (только для "
+           "чтения): снимите этот атрибут или удалите файл и сохраните снова.";
+    QTest::newRow("result folder read-only")
+        << "read-only folder"
+        << "Unable to create file \"%1/st1.asc.csv\"\n\nВ папку «%1» нельзя записывать (нет прав или диск только "
+           "для чтения): скопируйте файл *.asc в другую папку и прочитайте его оттуда.";
+    QTest::newRow("result disk full")
+        << "result disk full"
+        << "Ошибка: Disk Full (код 101).\n\nНа диске результата нет места или файл больше, чем там можно: "
+           "освободите место и сохраните снова (прежний файл результата не изменён).";
+    QTest::newRow("result disk write-protected")
+        << "result write-protected"
+        << "Ошибка: Unknown Run-Time error : 150 (код 150).\n\nДиск результата защищён от записи: снимите защиту "
+           "или скопируйте файл *.asc на другой диск и прочитайте его оттуда.";
+    QTest::newRow("work folder full")
+        << "work disk full"
+        << "Ошибка: Disk Full (код 101).\n\nНа диске временной папки не хватило места для рабочих файлов "
+           "программы: освободите место и повторите шаг.";
+    QTest::newRow("work folder closed")
+        << "work access denied"
+        << "Ошибка: Access denied (код 5).\n\nВо временную папку программы нельзя записывать: проверьте права на "
+           "неё (и что диск не защищён от записи) и повторите шаг.";
+    QTest::newRow("work file gone")
+        << "work file missing"
+        << "Ошибка: File not found (код 2).\n\nРабочий файл во временной папке программы недоступен: проверьте, "
+           "что временная папка есть и доступна для записи, и повторите шаг.";
+    QTest::newRow("too little memory")
+        << "memory" << "Ошибка: не хватило памяти. Закройте другие программы и повторите шаг.";
+    QTest::newRow("source changed while read")
+        << "changed source"
+        << "File \"%1/st1.asc\" changed while it was being read\n\nФайл изменился, пока его читали: его, видимо, ещё "
+           "записывают или копируют. Дождитесь конца записи и повторите шаг.";
+  }
+
+  void everyOtherErrorIsExplained() {
+    QFETCH(QString, kind);
+    QFETCH(QString, report);
+    TempDir dir;
+    const std::string folder = dir.path().string();
+    std::string source = dir / "st1.asc";
+    std::string result = source + ".csv";
+    std::exception_ptr error;
+    StepWrites writes = StepWrites::kResult;
+    const auto must_be_read_only = [](const std::string& path) {
+      if (!kelvaro::test::MakeReadOnly(path)) QSKIP("this file system cannot make a file read-only");
+    };
+    if (kind == "missing source") {
+      error = std::make_exception_ptr(kelvaro::FileOpenError(source));
+    } else if (kind == "folder as source") {
+      std::filesystem::create_directory(source);
+      error = std::make_exception_ptr(kelvaro::FileOpenError(source, true));
+    } else if (kind == "unreadable source") {
+      WriteFile(source, "P1 1 2 3 4 5 6 7 8\r\n");
+      error = std::make_exception_ptr(kelvaro::FileOpenError(source));
+    } else if (kind == "result folder missing") {
+      result = dir / "gone/st1.asc.csv";
+      error = std::make_exception_ptr(kelvaro::FileCreateError(result));
+    } else if (kind == "folder as result") {
+      std::filesystem::create_directory(result);
+      error = std::make_exception_ptr(kelvaro::FileCreateError(result));
+    } else if (kind == "read-only result") {
+      WriteFile(result, "an earlier result");
+      must_be_read_only(result);
+      error = std::make_exception_ptr(kelvaro::FileCreateError(result));
+    } else if (kind == "read-only folder") {
+      must_be_read_only(folder);
+      error = std::make_exception_ptr(kelvaro::FileCreateError(result));
+    } else if (kind == "result disk full") {
+      error = std::make_exception_ptr(IoError(101));
+    } else if (kind == "result write-protected") {
+      error = std::make_exception_ptr(IoError(150));
+    } else if (kind == "memory") {
+      error = std::make_exception_ptr(std::bad_alloc());
+    } else if (kind == "changed source") {
+      error = std::make_exception_ptr(kelvaro::SourceChangedError(source));
+    } else {
+      writes = StepWrites::kWorkFiles;
+      const int code = kind == "work disk full" ? 101 : kind == "work access denied" ? 5 : 2;
+      error = std::make_exception_ptr(IoError(code));
+    }
+
+    const QString described = DescribeError(error, source, writes);
+    kelvaro::test::MakeWritable(result);
+    kelvaro::test::MakeWritable(folder);
+    report.replace("%2", QDir::toNativeSeparators(Q(folder) + "/gone"));
+    QCOMPARE(described, report.replace("%1", Q(folder)));
   }
 };
 

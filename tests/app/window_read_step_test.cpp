@@ -1,5 +1,6 @@
 // The read step: Button1 loads the source into the left pane and proposes the
 // result path.
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 #ifndef _WIN32
@@ -27,6 +28,8 @@ class WindowReadStepTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
     f.window.Button2->setEnabled(false);
     f.window.Memo1->setPaneText("kept\r\n");
+    f.window.FileNameEdit2->setText("previous.asc.csv");  // of a file read before
+    f.window.Button4->setEnabled(true);
     f.window.Memo2->setFocus();
 
     f.window.Button1->click();
@@ -40,7 +43,9 @@ class WindowReadStepTest : public QObject {
     QVERIFY(f.window.FileNameEdit1->hasFocus());
     QVERIFY(!f.window.Button2->isEnabled());
     QCOMPARE(f.window.Memo1->paneText(), std::string("kept\r\n"));
+    // No source, so no result path, and nothing to save under one.
     QCOMPARE(f.window.FileNameEdit2->text(), QString());
+    QVERIFY(!f.window.Button4->isEnabled());
   }
 
   // Anything but a regular file is refused before it is opened: a pipe would
@@ -55,9 +60,14 @@ class WindowReadStepTest : public QObject {
 #endif
   }
 
+  // The result path goes with the source that failed, so that nothing is saved
+  // over the result of the file read before; the keyboard goes to the path,
+  // all of it selected, for the user to mend or replace.
   void unopenableSourceIsReported() {
     QFETCH(QString, kind);
     WindowFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
     std::string source = f.path("st1.asc");
     if (kind == "folder") std::filesystem::create_directory(source);
 #ifndef _WIN32
@@ -66,6 +76,7 @@ class WindowReadStepTest : public QObject {
     if (kind == "device") source = "/dev/zero";
     f.window.FileNameEdit1->setText(Q(source));
     f.window.FileNameEdit2->setText("previous.asc.csv");
+    f.window.Button4->setEnabled(true);
     f.window.Button2->setEnabled(false);
     f.window.Memo1->setPaneText("old text\r\n");
 
@@ -73,14 +84,44 @@ class WindowReadStepTest : public QObject {
 
     QCOMPARE(f.window.messages.size(), 1u);
     QCOMPARE(f.window.messages[0].kind, MessageKind::kCritical);
-    const QString refused = kind == "missing" ? QString()
-                                              : QString("\n\nЭто не файл, а папка, устройство или канал: выберите файл *.asc.");
-    QCOMPARE(f.window.messages[0].text, Q("Unable to open file \"" + source + "\"") + refused);
+    const QString why =
+        kind == "missing" ? QString("Файла по этому пути нет: проверьте путь или выберите файл кнопкой справа от поля.")
+                          : QString("Это не файл, а папка, устройство или канал: выберите файл *.asc.");
+    QCOMPARE(f.window.messages[0].text, Q("Unable to open file \"" + source + "\"\n\n") + why);
     QCOMPARE(f.window.messages[0].cursor, std::nullopt);
     QCOMPARE(f.window.Memo1->paneText(), std::string());
     QVERIFY(!f.window.Button2->isEnabled());
-    QCOMPARE(f.window.FileNameEdit2->text(), QString("previous.asc.csv"));
+    QCOMPARE(f.window.FileNameEdit2->text(), QString());
+    QVERIFY(!f.window.Button4->isEnabled());
     QVERIFY(f.window.Button1->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), f.window.FileNameEdit1->focusProxy());
+    QCOMPARE(qobject_cast<QLineEdit*>(QApplication::focusWidget())->selectedText(), Q(source));
+  }
+
+  // Explorer's "Copy as path" quotes the path; a mail or a chat adds a space
+  // or a line break. The read takes the path without them, and the field
+  // shows it so.
+  void aPastedPathIsReadWithoutQuotesAndWhiteSpace_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("quoted") << "\"" << "\"";
+    QTest::newRow("line break after") << "" << "\r\n";
+    QTest::newRow("spaces and quotes") << "  \"" << "\" \n";
+  }
+
+  void aPastedPathIsReadWithoutQuotesAndWhiteSpace() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    WindowFixture f;
+    const std::string source = f.write("Съёмка 1.asc", "P1 1 2 3 4 5 6 7 8\r\n");
+    f.window.FileNameEdit1->setText(before + Q(source) + after);
+
+    f.window.Button1->click();
+
+    QVERIFY(f.window.messages.empty());
+    QCOMPARE(f.window.Memo1->paneText(), std::string("P1 1 2 3 4 5 6 7 8\r\n"));
+    QCOMPARE(f.window.FileNameEdit1->text(), Q(source));
+    QCOMPARE(f.window.FileNameEdit2->text(), Q(source + ".csv"));
   }
 
   void lineBreaksBecomeCrLf_data() {

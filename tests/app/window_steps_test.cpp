@@ -2,6 +2,7 @@
 // end in one report and leave the window as it was, and the whole workflow
 // from a source file to the saved CSV table.
 #include <QDir>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -163,6 +164,31 @@ class WindowStepsTest : public QObject {
     QCOMPARE(ReadFile(st1 + ".csv"), kP1Csv);
   }
 
+  // A read that fails, or has no path, takes the result path away with the
+  // table: the steps after it cannot save an empty table over the result of
+  // the file read before.
+  void aSavedResultOutlivesAWrongPathAndAnEmptyOne() {
+    WindowFixture f;
+    auto& w = f.window;
+    const std::string st1 = ConvertAndSave(f, "st1.asc", kP1Source + "\r\n");
+    QCOMPARE(ReadFile(st1 + ".csv"), kP1Csv);
+
+    w.FileNameEdit1->setText(Q(f.path("no such file.asc")));
+    w.Button1->click();
+    QCOMPARE(w.FileNameEdit2->text(), QString());
+    w.FileNameEdit1->setText(QString());
+    w.Button2->click();
+    w.Button3->click();
+    QVERIFY(!w.Button4->isEnabled());
+    w.Button4->click();
+
+    QCOMPARE(ReadFile(st1 + ".csv"), kP1Csv);
+    QCOMPARE(w.texts(MessageKind::kInformation),
+             (std::vector<QString>{Q("См. в файле" + st1 + ".csv"), "Необходимо выберать файл *.asc.",
+                                   "Необходимо выберать файл *.asc."}));
+    QCOMPARE(w.texts(MessageKind::kCritical).size(), 1u);  // the wrong path's
+  }
+
   void normalizeWithoutASourceWorksOnThePane() {
     WindowFixture f;
     auto& w = f.window;
@@ -188,7 +214,9 @@ class WindowStepsTest : public QObject {
     QCOMPARE(w.messages.size(), 1u);
     QCOMPARE(w.messages[0].kind, MessageKind::kCritical);
     QCOMPARE(w.messages[0].text,
-             QString("Ошибка: Invalid input (код 106).\n\nСтрока 2 исходного файла:\nP2 200 0 5 12,5 0 89 59 59"));
+             QString("Ошибка: Invalid input (код 106).\n\nСтрока 2 исходного файла:\nP2 200 0 5 12,5 0 89 59 59\n\n"
+                     "В числе «12,5» дробная часть отделена запятой, а нужна точка: напишите «12.5» в этой строке "
+                     "исходного файла и повторите шаг."));
     QCOMPARE(w.messages[0].cursor, std::nullopt);  // the busy cursor is gone before the report
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QVERIFY(w.isVisible());
@@ -196,33 +224,54 @@ class WindowStepsTest : public QObject {
     QVERIFY((StatesOf(w) == ButtonStates{true, true, false, false}));
   }
 
-  // A source whose line breaks were lost, with one bad token: the report box
-  // shows the beginning of the line and fits on the screen, OK in reach.
-  void theReportOfABadMegabyteLineFitsOnTheScreen() {
+  // A source whose line breaks were lost, with one bad token, and a line with
+  // no space to wrap at (tabs for spaces): the report box shows the first
+  // 200 characters of the line, every one of them, and fits on the screen,
+  // OK in reach.
+  void theReportOfALongLineShowsItWholeAndFitsOnTheScreen_data() {
+    QTest::addColumn<QByteArray>("line");
+    std::string megabyte;
+    while (megabyte.size() < 1024 * 1024) megabyte += kP1Source + " ";
+    QTest::newRow("a megabyte of records") << QByteArray::fromStdString(megabyte + "P2 200 0 5 12,5 0 89 59 59");
+    QTest::newRow("no space to wrap at") << "P2\t200\t0\t5\t12\t0\t89\t59\t59" + QByteArray(200, '9');
+  }
+
+  void theReportOfALongLineShowsItWholeAndFitsOnTheScreen() {
+    QFETCH(QByteArray, line);
     TempDir dir;
     std::filesystem::create_directory(dir / "work");
     kelvaro::TfMain w(std::make_unique<Workspace>(dir / "work"));
-    std::string line;
-    while (line.size() < 1024 * 1024) line += kP1Source + " ";
     const std::string source = dir / "st1.asc";
-    WriteFile(source, line + "P2 200 0 5 12,5 0 89 59 59\r\n");
+    WriteFile(source, line.toStdString() + "\r\n");
     w.FileNameEdit1->setText(Q(source));
     w.show();
 
-    QString text;
+    QString shown;
     QRect box_geometry;
+    QRect label_room;
+    QRect text_needs;
     QTimer::singleShot(0, &w, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (box == nullptr) return;
-      text = box->text();
       box_geometry = box->frameGeometry();
+      if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        shown = label->text();
+        label_room = label->contentsRect();
+        text_needs = label->fontMetrics().boundingRect(label_room, Qt::TextWordWrap, label->text());
+      }
       box->accept();
     });
     w.Button2->click();
 
-    QVERIFY2(text.startsWith(Q("Ошибка: Invalid input (код 106).\n\nСтрока 1 исходного файла:\n" + line.substr(0, 200))),
-             qPrintable(text.left(300)));
-    QVERIFY(text.endsWith("…"));
+    shown.remove(QChar(0x200B));  // the places the box may wrap at
+    const QString start = "Ошибка: Invalid input (код 106).\n\nСтрока 1 исходного файла:\n";
+    QVERIFY2(shown.startsWith(start + QString::fromLatin1(line.left(200)) + "…\n\n"), qPrintable(shown.left(300)));
+    QVERIFY2(label_room.width() >= text_needs.width() && label_room.height() >= text_needs.height(),
+             qPrintable(QString("the text needs %1x%2, the label has %3x%4")
+                            .arg(text_needs.width())
+                            .arg(text_needs.height())
+                            .arg(label_room.width())
+                            .arg(label_room.height())));
     QVERIFY2(w.screen()->availableGeometry().contains(box_geometry),
              qPrintable(QString("%1x%2").arg(box_geometry.width()).arg(box_geometry.height())));
   }
@@ -265,7 +314,10 @@ class WindowStepsTest : public QObject {
 
     w.Button4->click();
 
-    QCOMPARE(w.texts(MessageKind::kCritical), std::vector<QString>{Q("Unable to create file \"" + result + "\"")});
+    QCOMPARE(w.texts(MessageKind::kCritical),
+             std::vector<QString>{Q("Unable to create file \"" + result + "\"\n\nПапки «" + f.path("no such folder") +
+                                    "» больше нет (может быть, отключён диск или флешка): верните её или прочитайте "
+                                    "файл *.asc из другой папки.")});
     QCOMPARE(w.texts(MessageKind::kInformation).size(), 0u);
     QVERIFY((StatesOf(w) == ButtonStates{false, true, false, true}));
   }

@@ -156,7 +156,10 @@ class WindowWorkbookTest : public QObject {
     Convert(f, source);
     std::filesystem::create_directory(source + ".xlsx");  // a folder where the workbook would go
     WorkbookAction(w)->trigger();
-    QCOMPARE(w.texts(MessageKind::kCritical), std::vector<QString>{Q("Unable to create file \"" + source + ".xlsx\"")});
+    QCOMPARE(w.texts(MessageKind::kCritical),
+             std::vector<QString>{Q("Unable to create file \"" + source + ".xlsx\"") +
+                                  "\n\nНа месте файла результата стоит папка с тем же именем: переименуйте её и "
+                                  "сохраните снова."});
     QVERIFY(w.texts(MessageKind::kInformation).empty());
     QVERIFY(std::filesystem::is_directory(source + ".xlsx"));
   }

@@ -21,6 +21,8 @@ using kelvaro::test::TempDir;
 using kelvaro::test::WriteFile;
 
 const std::string kBad = "P1 123 45 30 105.234 1.5 90 12 10\r\nP2 200 0 5 12 0 89\r\n";
+// A numeric point name with its last number missing: eight numbers and no name.
+const std::string kNameless = "1013 213 8 58 111.913 1.300 90 13 9\r\n1014 65 30 7 34.713 1.600 94 6\r\n";
 
 struct CliCase {
   const char* name;
@@ -47,6 +49,7 @@ class CliTest : public ::testing::TestWithParam<CliCase> {
     WriteFile(dir_ / "ctrlz.asc", kGood + "\x1a" + "P3 1 2 3 4 5 6 7 8\r\n");
     WriteFile(dir_ / "ctrlz-end.asc", kGood + "\x1a\r\n \x1a");
     WriteFile(dir_ / "utf8-ctrlz.asc", "Точка1 1 2 3 4 5 6 7 8\r\n\x1a\xff");
+    WriteFile(dir_ / "nameless.asc", kNameless);
     std::filesystem::create_directory(dir_ / "folder.asc");
   }
 
@@ -68,8 +71,8 @@ class CliTest : public ::testing::TestWithParam<CliCase> {
   TempDir out_;
 };
 
-const std::set<std::string> kStart = {"good.asc",      "bad.asc",        "bad.asc.csv", "ctrlz.asc",
-                                       "ctrlz-end.asc", "utf8-ctrlz.asc", "folder.asc"};
+const std::set<std::string> kStart = {"good.asc",       "bad.asc",    "bad.asc.csv", "ctrlz.asc", "ctrlz-end.asc",
+                                       "utf8-ctrlz.asc", "folder.asc", "nameless.asc"};
 const std::string kCutOffAtLine = ": warning: the text ends at a Ctrl-Z (byte 26) on this line; the lines after it "
                                   "are not converted\n";
 
@@ -105,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 With(kStart, "good.asc.csv"),
                 {{"good.asc.csv", kGoodCsv}, {"bad.asc.csv", "an earlier result"}}},
+        CliCase{"RecordWithoutAName", {"nameless.asc"}, 1, "nameless.asc:2: Invalid input (code 106)\n", "", kStart,
+                {}},
         CliCase{"Stdout", {"--stdout", "good.asc"}, 0, "", kGoodCsv, kStart, {}},
         CliCase{"DecimalComma",
                 {"--decimal-comma", "--stdout", "good.asc"},

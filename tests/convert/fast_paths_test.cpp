@@ -282,13 +282,15 @@ TEST(FastPaths, TheWordAtATimeSearchesAreTheByteLoops) {
 }
 
 // What ReadSourceRecord makes of a line, for comparisons: the normalized line
-// in both encodings, or the error's line number.
+// in both encodings, or the error's line number and what it names.
 std::string RecordOf(std::string_view line) {
   SourceRecord record;
   try {
     if (!ReadSourceRecord(line, 7, record)) return "blank";
   } catch (const IoError& e) {
-    return "error " + std::to_string(e.code()) + " on line " + std::to_string(e.line());
+    return "error " + std::to_string(e.code()) + " on line " + std::to_string(e.line()) + ", fault " +
+           std::to_string(static_cast<int>(e.fault())) + " of [" + e.token() + "] at number " +
+           std::to_string(e.number());
   }
   std::string out;
   AppendNormalizedLine(record, TextEncoding::kUtf8, out);
@@ -336,7 +338,8 @@ TEST(FastPaths, ALongLineReducedReadsAsTheWholeLine) {
 // normalized line gives, whatever the numbers, names, encodings and formats.
 TEST(FastPaths, CopiedTableLinesAreWhatTheNormalizedLinesGive) {
   std::mt19937_64 rng(53);
-  static constexpr std::string_view kNames[] = {"P1", "", "STATION_NORTH", "Точка12345", "ABCDEFG\xd2\xb9", "a;b", "q\"t"};
+  static constexpr std::string_view kNames[] = {"P1",  "1001", "STATION_NORTH", "Точка12345", "ABCDEFG\xd2\xb9",
+                                                "a;b", "q\"t"};
   static constexpr std::string_view kNumbers[] = {"0", "7", "-3", "15", "359", "999", "1000", "-100", "12345",
                                                   "0.5", "-0.4", "1.55", "464.438", "99999.999", "1234567.891",
                                                   "2.5", "0.0005", "-0", "+1", "1e3", "007", "9999999999999.9",

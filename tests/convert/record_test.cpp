@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "P1       123 45 30   105.234  1.500  90 12 10",
                    "P1      ; 123; 45; 30;     105.234;  1.500;  90; 12; 10"},
         RecordCase{"BlankLine", " \t\0 "s, kSingleByte, "", ""},
-        RecordCase{"NoName", "1 2 3 4 5 6 7 8", kSingleByte, "           1  2  3     4.000  5.000   6  7  8",
-                   "        ;   1;  2;  3;       4.000;  5.000;   6;  7;  8"},
+        RecordCase{"NumericName", "1001 1 2 3 4 5 6 7 8", kSingleByte, "1001       1  2  3     4.000  5.000   6  7  8",
+                   "1001    ;   1;  2;  3;       4.000;  5.000;   6;  7;  8"},
         RecordCase{"NameOfSeveralWordsAsItStands", "Pt  A\tB 1 2 3 4 5 6 7 8", kSingleByte,
                    "Pt  A\tB    1  2  3     4.000  5.000   6  7  8",
                    "Pt  A\tB ;   1;  2;  3;       4.000;  5.000;   6;  7;  8"},
@@ -83,48 +83,90 @@ INSTANTIATE_TEST_SUITE_P(
                    "STATION_;10000;  2;  3;       4.000;  5.000;   6;  7;  8"}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
-TEST(RecordTest, ALineThatIsNoRecordIsRefusedWithItsLine) {
-  const char* const kLines[] = {
-      "P1 1 2 3 4 5 6 7",            // seven numbers
-      "1 2 3",                       // three
-      "P1 1 2 3 4,5 6 7 8 9",        // a decimal comma
-      "P1 1 2 3 4 5 6 7 N",          // a word where a number belongs
-      "P1 1 2 3 4 1e999 6 7 8",      // beyond the range of a double
-      "P1\t1\t2\t3\t4\t5\t6\t7\t8",  // tabs between the columns
-      "P1 1 2 3 4 5 6 7\t8",         // two numbers joined by a tab
-      "P1\t1 2 3 4 5 6 7 8",         // the name joined to the first number
-      "P1 1 2 3 4 5 6 7 8;",         // a separator stuck to a number
-  };
-  for (const char* line : kLines) {
-    SourceRecord record;
-    try {
-      ReadSourceRecord(line, 17, record);
-      ADD_FAILURE() << "read [" << line << "]";
-    } catch (const IoError& e) {
-      EXPECT_EQ(e.code(), 106) << line;
-      EXPECT_EQ(e.line(), 17u) << line;
-    }
-  }
+struct RefusedCase {
+  std::string line;
+  RecordFault fault;
+  std::string token;
+  std::size_t number;  // which number the token stands for
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << "[" << c.line << "]"; }
+
+class RefusedRecordTest : public ::testing::TestWithParam<RefusedCase> {};
+
+// Every refusal carries its line, and what the window needs to say why.
+TEST_P(RefusedRecordTest, IsRefusedWithItsLineAndWhy) {
+  const RefusedCase& c = GetParam();
   SourceRecord record;
-  const std::string long_token = "P1 1 2 3 4 5 6 7 " + std::string(256, '9');
-  EXPECT_THROW(ReadSourceRecord(long_token, 1, record), IoError);
-  EXPECT_TRUE(ReadSourceRecord(long_token.substr(0, long_token.size() - 1), 1, record));  // 255 digits
+  try {
+    ReadSourceRecord(c.line, 17, record);
+    FAIL() << "read [" << c.line << "]";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.code(), 106);
+    EXPECT_STREQ(e.what(), "Invalid input");
+    EXPECT_EQ(e.line(), 17u);
+    EXPECT_EQ(e.fault(), c.fault);
+    EXPECT_EQ(e.token(), c.token);
+    EXPECT_EQ(e.number(), c.number);
+  }
 }
 
+const std::string k256Nines(256, '9');
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RefusedRecordTest,
+    ::testing::Values(
+        // A numeric name with its last number missing would shift every column.
+        RefusedCase{"1014 65 30 7 34.713 1.600 94 6", RecordFault::kNoName, "", 0},
+        RefusedCase{"  1 2 3 4 5 6 7 8  ", RecordFault::kNoName, "", 0},
+        RefusedCase{"P1 1 2 3 4 5 6 7", RecordFault::kTooFewNumbers, "P1", 1},
+        RefusedCase{"Pt A 1 2 3 4 5 6 7", RecordFault::kTooFewNumbers, "A", 1},
+        RefusedCase{"1 2 3", RecordFault::kTooFewNumbers, "", 5},
+        RefusedCase{"hello world", RecordFault::kTooFewNumbers, "world", 8},
+        RefusedCase{"P1 1 2 3 4,5 6 7 8 9", RecordFault::kDecimalComma, "4,5", 4},
+        RefusedCase{"P1 1 2 3 4 5 6 7,5", RecordFault::kDecimalComma, "7,5", 8},
+        RefusedCase{"P1 1 2 3 abc 5 6 7 8", RecordFault::kNotANumber, "abc", 4},
+        RefusedCase{"P1 1 2 3 4 5 6 7 N", RecordFault::kNotANumber, "N", 8},
+        RefusedCase{"P1 1 2 3 4 1e999 6 7 8", RecordFault::kOutOfRange, "1e999", 5},
+        RefusedCase{"P1 1 2 3 4 5 6 7 " + k256Nines, RecordFault::kTooLong, k256Nines, 8},
+        RefusedCase{"P1\t1\t2\t3\t4\t5\t6\t7\t8", RecordFault::kNoSpace, "8", 8},
+        RefusedCase{"P1 1 2 3 4 5 6 7\t8", RecordFault::kNoSpace, "8", 8},
+        RefusedCase{"P1\t1 2 3 4 5 6 7 8", RecordFault::kNoSpace, "1", 1},
+        RefusedCase{"P1 1 2 3 4 5 6 7 8;", RecordFault::kNotANumber, "8;", 8}));
+
+TEST(RecordTest, ATokenOf255DigitsIsStillANumber) {
+  SourceRecord record;
+  EXPECT_TRUE(ReadSourceRecord("P1 1 2 3 4 5 6 7 " + std::string(255, '9'), 1, record));
+}
+
+// The error names the value that filled its column, which the user mends.
 TEST(RecordTest, AValueThatFilledItsFieldJoinsItsNeighbourAndIsRefused) {
-  for (const char* source : {"P2 200 1000 5 12 0 89 59 59", "P2 200 0 5 1234567.891 0 89 59 59",
-                             "P2 200 0 5 12 0 89 59 -100"}) {
+  const struct {
+    const char* source;
+    std::string token;
+    std::size_t number;
+  } kCases[] = {
+      {"P2 200 1000 5 12 0 89 59 59", "1000", 2},
+      {"P2 200 0 5 1234567.891 0 89 59 59", "1234567.891", 4},
+      {"P2 200 0 5 12 0 89 59 -100", "-100", 8},
+      {"P2 10000 0 5 12 0 1000 59 59", "1000", 6},  // a wide first number is no fault
+      {"Точка 200 0 5 12 123456.5 89 59 59", "123456.500", 5},
+  };
+  for (const auto& [source, token, number] : kCases) {
     SourceRecord record;
     ASSERT_TRUE(ReadSourceRecord(source, 2, record));
     std::string normalized;
-    AppendNormalizedLine(record, TextEncoding::kSingleByte, normalized);
+    AppendNormalizedLine(record, TextEncoding::kUtf8, normalized);
     std::string table = "kept";
     try {
-      AppendTableLine(normalized, 2, TextEncoding::kSingleByte, TableFormat{}, table);
+      AppendTableLine(normalized, 2, TextEncoding::kUtf8, TableFormat{}, table);
       ADD_FAILURE() << "converted [" << normalized << "]";
     } catch (const IoError& e) {
       EXPECT_EQ(e.code(), 106);
       EXPECT_EQ(e.line(), 2u);
+      EXPECT_EQ(e.fault(), RecordFault::kTooWide) << normalized;
+      EXPECT_EQ(e.token(), token) << normalized;
+      EXPECT_EQ(e.number(), number) << normalized;
     }
     EXPECT_EQ(table, "kept") << "a refused line appends nothing";
   }

@@ -118,7 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "STATION_   1  2  3     4.000  5.000   6  7  8\r\n", 0, 0},
         SourceCase{"NameOfSeveralWordsKeepsItsOrder", "Pt A 1 2 3 4 5 6 7 8\r\n",
                    "Pt A       1  2  3     4.000  5.000   6  7  8\r\n", 0, 0},
-        SourceCase{"NoName", "1 2 3 4 5 6 7 8\r\n", "           1  2  3     4.000  5.000   6  7  8\r\n", 0, 0},
+        // Eight numbers alone: a numeric name whose record lacks a number would be
+        // read with every column shifted.
+        SourceCase{"NumericNameWithANumberMissingFails", kP1Source + "\r\n1014 65 30 7 34.713 1.600 94 6\r\n", "",
+                   106, 2},
         SourceCase{"Utf8NamesKeepEightLetters", "Точка1 1 2 3 4 5 6 7 8\r\nТочка2 1 2 3 4 5 6 7 8\r\n",
                    "Точка1     1  2  3     4.000  5.000   6  7  8\r\n"
                    "Точка2     1  2  3     4.000  5.000   6  7  8\r\n",

@@ -1,0 +1,86 @@
+// The window's decisions that need no window: the path taken from a pasted
+// text, where the window goes on a screen, and where a message may wrap.
+#include <QtTest>
+
+#include "app/pasted_path.h"
+#include "app/window_placement.h"
+#include "app/wrappable_text.h"
+
+using kelvaro::PastedPath;
+using kelvaro::WindowTopLeft;
+using kelvaro::WrappableText;
+
+class WindowRulesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void pastedPath_data() {
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("as typed") << R"(C:\Съёмка\st1.asc)" << R"(C:\Съёмка\st1.asc)";
+    QTest::newRow("Explorer's Copy as path") << R"("C:\Съёмка 2026\st1.asc")" << R"(C:\Съёмка 2026\st1.asc)";
+    QTest::newRow("line break from a mail") << "/home/ivan/st1.asc\r\n" << "/home/ivan/st1.asc";
+    QTest::newRow("spaces, tabs, no-break space") << " \t/home/ivan/st1.asc\u00a0 " << "/home/ivan/st1.asc";
+    QTest::newRow("quoted, then white space") << "  \"D:\\st1.asc\" \n" << "D:\\st1.asc";
+    QTest::newRow("white space inside the quotes") << "\" D:\\st1.asc\n\"" << "D:\\st1.asc";
+    QTest::newRow("spaces inside the path stay") << "/home/ivan/my  st1.asc" << "/home/ivan/my  st1.asc";
+    QTest::newRow("one quote alone stays") << "\"D:\\st1.asc" << "\"D:\\st1.asc";
+    QTest::newRow("quotes inside stay") << "a\"b\".asc" << "a\"b\".asc";
+    QTest::newRow("only one pair is taken off") << "\"\"D:\\st1.asc\"\"" << "\"D:\\st1.asc\"";
+    QTest::newRow("empty quotes") << "\"\"" << "";
+    QTest::newRow("a lone quote") << "\"" << "\"";
+    QTest::newRow("white space only") << " \r\n" << "";
+  }
+
+  void pastedPath() {
+    QFETCH(QString, pasted);
+    QFETCH(QString, path);
+    QCOMPARE(PastedPath(pasted), path);
+  }
+
+  void windowTopLeft_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QPoint>("topLeft");
+    const QSize kelvaro(724, 637);
+    QTest::newRow("1920 x 1080, task bar below") << QRect(0, 0, 1920, 1040) << kelvaro << QPoint(598, 201);
+    QTest::newRow("a second screen to the right") << QRect(1920, 0, 1280, 984) << kelvaro << QPoint(2198, 173);
+    QTest::newRow("task bar on top") << QRect(0, 40, 1280, 984) << kelvaro << QPoint(278, 213);
+    QTest::newRow("just fits") << QRect(0, 0, 724, 637) << kelvaro << QPoint(0, 0);
+    QTest::newRow("one pixel too low") << QRect(10, 20, 800, 636) << kelvaro << QPoint(10, 20);
+    QTest::newRow("one pixel too narrow") << QRect(10, 20, 723, 900) << kelvaro << QPoint(10, 20);
+    QTest::newRow("200 % on 1280 x 1024") << QRect(0, 0, 640, 492) << kelvaro << QPoint(0, 0);
+    QTest::newRow("150 % on 1366 x 768, left screen") << QRect(-911, 0, 911, 485) << kelvaro << QPoint(-911, 0);
+  }
+
+  void windowTopLeft() {
+    QFETCH(QRect, available);
+    QFETCH(QSize, window);
+    QFETCH(QPoint, topLeft);
+    QCOMPARE(WindowTopLeft(available, window), topLeft);
+  }
+
+  void wrappableText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("run");
+    QTest::addColumn<QString>("wrappable");
+    const QString z(QChar(0x200B));
+    QTest::newRow("short words stay") << "P2 200 0 5 12,5" << 4 << "P2 200 0 5 12,5";
+    QTest::newRow("a run of exactly the length") << "abc def" << 3 << "abc def";
+    QTest::newRow("a longer run") << "aaaaabbbbbc" << 5 << "aaaaa" + z + "bbbbb" + z + "c";
+    QTest::newRow("each run counts alone") << "aaaab\tccccd" << 4 << "aaaa" + z + "b\tcccc" + z + "d";
+    QTest::newRow("line breaks end a run") << "aaaa\nbbbb" << 4 << "aaaa\nbbbb";
+    QTest::newRow("never inside a surrogate pair") << "ab😀c" << 2 << "ab" + z + "😀c";
+    QTest::newRow("a pair counts as one") << "a😀bc" << 2 << "a😀" + z + "bc";
+  }
+
+  void wrappableText() {
+    QFETCH(QString, text);
+    QFETCH(int, run);
+    QFETCH(QString, wrappable);
+    QCOMPARE(WrappableText(text, run), wrappable);
+  }
+};
+
+QTEST_GUILESS_MAIN(WindowRulesTest)
+#include "window_rules_test.moc"
