@@ -133,33 +133,34 @@ class ErrorReportTest : public QObject {
   // their texts fixed in English.
   void everyOtherErrorIsExplained_data() {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("report");  // %1: the test's folder; %2: its folder "gone", as the system writes it
+    QTest::addColumn<QString>("report");  // %source, %result: the paths as the test made them;
+                                                 // %1: the test's folder; %2: its folder "gone", as the system writes it
     QTest::newRow("source missing")
         << "missing source"
-        << "Unable to open file \"%1/st1.asc\"\n\nФайла по этому пути нет: проверьте путь или выберите файл кнопкой "
+        << "Unable to open file \"%source\"\n\nФайла по этому пути нет: проверьте путь или выберите файл кнопкой "
            "справа от поля.";
     QTest::newRow("source is a folder")
         << "folder as source"
-        << "Unable to open file \"%1/st1.asc\"\n\nЭто не файл, а папка, устройство или канал: выберите файл *.asc.";
+        << "Unable to open file \"%source\"\n\nЭто не файл, а папка, устройство или канал: выберите файл *.asc.";
     QTest::newRow("source unreadable")
         << "unreadable source"
-        << "Unable to open file \"%1/st1.asc\"\n\nФайл есть, но прочитать его не удалось: проверьте права на "
+        << "Unable to open file \"%source\"\n\nФайл есть, но прочитать его не удалось: проверьте права на "
            "чтение, закройте программу, которая держит файл открытым, и нажмите кнопку снова.";
     QTest::newRow("result folder missing")
         << "result folder missing"
-        << "Unable to create file \"%1/gone/st1.asc.csv\"\n\nПапки «%2» больше нет (может быть, отключён диск "
+        << "Unable to create file \"%result\"\n\nПапки «%2» больше нет (может быть, отключён диск "
            "или флешка): верните её или прочитайте файл *.asc из другой папки.";
     QTest::newRow("a folder in the result's place")
         << "folder as result"
-        << "Unable to create file \"%1/st1.asc.csv\"\n\nНа месте файла результата стоит папка с тем же именем: "
+        << "Unable to create file \"%result\"\n\nНа месте файла результата стоит папка с тем же именем: "
            "переименуйте её и сохраните снова.";
     QTest::newRow("result read-only")
         << "read-only result"
-        << "Unable to create file \"%1/st1.asc.csv\"\n\nПрежний файл результата защищён от записи (только для "
+        << "Unable to create file \"%result\"\n\nПрежний файл результата защищён от записи (только для "
            "чтения): снимите этот атрибут или удалите файл и сохраните снова.";
     QTest::newRow("result folder read-only")
         << "read-only folder"
-        << "Unable to create file \"%1/st1.asc.csv\"\n\nВ папку «%1» нельзя записывать (нет прав или диск только "
+        << "Unable to create file \"%result\"\n\nВ папку «%1» нельзя записывать (нет прав или диск только "
            "для чтения): скопируйте файл *.asc в другую папку и прочитайте его оттуда.";
     QTest::newRow("result disk full")
         << "result disk full"
@@ -185,7 +186,7 @@ class ErrorReportTest : public QObject {
         << "memory" << "Ошибка: не хватило памяти. Закройте другие программы и повторите шаг.";
     QTest::newRow("source changed while read")
         << "changed source"
-        << "File \"%1/st1.asc\" changed while it was being read\n\nФайл изменился, пока его читали: его, видимо, ещё "
+        << "File \"%source\" changed while it was being read\n\nФайл изменился, пока его читали: его, видимо, ещё "
            "записывают или копируют. Дождитесь конца записи и повторите шаг.";
   }
 
@@ -198,9 +199,6 @@ class ErrorReportTest : public QObject {
     std::string result = source + ".csv";
     std::exception_ptr error;
     StepWrites writes = StepWrites::kResult;
-    const auto must_be_read_only = [](const std::string& path) {
-      if (!kelvaro::test::MakeReadOnly(path)) QSKIP("this file system cannot make a file read-only");
-    };
     if (kind == "missing source") {
       error = std::make_exception_ptr(kelvaro::FileOpenError(source));
     } else if (kind == "folder as source") {
@@ -217,10 +215,10 @@ class ErrorReportTest : public QObject {
       error = std::make_exception_ptr(kelvaro::FileCreateError(result));
     } else if (kind == "read-only result") {
       WriteFile(result, "an earlier result");
-      must_be_read_only(result);
+      if (!kelvaro::test::MakeReadOnly(result)) QSKIP("this file system cannot make a file read-only");
       error = std::make_exception_ptr(kelvaro::FileCreateError(result));
     } else if (kind == "read-only folder") {
-      must_be_read_only(folder);
+      if (!kelvaro::test::MakeReadOnly(folder)) QSKIP("this file system cannot make a folder read-only");
       error = std::make_exception_ptr(kelvaro::FileCreateError(result));
     } else if (kind == "result disk full") {
       error = std::make_exception_ptr(IoError(101));
@@ -239,6 +237,7 @@ class ErrorReportTest : public QObject {
     const QString described = DescribeError(error, source, writes);
     kelvaro::test::MakeWritable(result);
     kelvaro::test::MakeWritable(folder);
+    report.replace("%source", Q(source)).replace("%result", Q(result));
     report.replace("%2", QDir::toNativeSeparators(Q(folder) + "/gone"));
     QCOMPARE(described, report.replace("%1", Q(folder)));
   }
