@@ -148,6 +148,17 @@ QString OpenAdvice(const FileOpenError& error, const std::string& source_path) {
       "файл открытым, и нажмите кнопку снова.");
 }
 
+QString InUseAdvice(const FileInUseError& error, const std::string& source_path) {
+  if (error.path() == source_path) {
+    return QStringLiteral(
+        "Файл открыт в другой программе (например, в Excel), и она не даёт его читать: закройте файл в той "
+        "программе и нажмите кнопку снова.");
+  }
+  return QStringLiteral(
+      "Файл результата открыт в другой программе, например в Excel, и заменить его нельзя: закройте файл в той "
+      "программе и сохраните снова (прежний файл результата не изменён).");
+}
+
 QString CreateAdvice(const FileCreateError& error) {
   if (error.path().empty()) {
     return QStringLiteral("Путь результата пуст: прочитайте и преобразуйте файл *.asc снова.");

@@ -27,6 +27,10 @@ QString FileAdvice(const IoError& error, StepWrites writes);
 // not a file, or unreadable, as the file system tells now), or a work file.
 QString OpenAdvice(const FileOpenError& error, const std::string& source_path);
 
+// For a file another program holds open: the source at `source_path`, which
+// cannot be read, or the result, which cannot be replaced.
+QString InUseAdvice(const FileInUseError& error, const std::string& source_path);
+
 // For a result file that could not be created: its folder missing or closed
 // to writing, a read-only file or a folder in its place, as the file system
 // tells now.

@@ -118,6 +118,8 @@ QString DescribeError(const std::exception_ptr& error, const std::string& source
     return FromUtf8(e.what()) + QStringLiteral("\n\n") + OpenAdvice(e, source_path);
   } catch (const FileCreateError& e) {
     return FromUtf8(e.what()) + QStringLiteral("\n\n") + CreateAdvice(e);
+  } catch (const FileInUseError& e) {
+    return FromUtf8(e.what()) + QStringLiteral("\n\n") + InUseAdvice(e, source_path);
   } catch (const SourceChangedError& e) {
     return FromUtf8(e.what()) + QStringLiteral(
                                     "\n\nФайл изменился, пока его читали: его, видимо, ещё записывают или копируют. "

@@ -25,8 +25,14 @@ constexpr int kSomeFailed = 1;
 constexpr int kUsageError = 2;
 
 // One line on standard error: FILE:LINE: message, or FILE: message when the
-// failure concerns no single record.
+// failure concerns no single record. A file held open by another program is
+// named itself (the source or the result), with what the user does about it.
 void ReportFailure(const std::string& source, const std::exception& error) {
+  if (const auto* in_use = dynamic_cast<const kelvaro::FileInUseError*>(&error)) {
+    kelvaro::cli::WriteErrorLine(kelvaro::cli::QuoteFileName(in_use->path()) +
+                                 ": the file is open in another program; close it and run again");
+    return;
+  }
   std::string where = kelvaro::cli::QuoteFileName(source);
   std::string message = error.what();
   if (const auto* io = dynamic_cast<const kelvaro::IoError*>(&error)) {

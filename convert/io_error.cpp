@@ -89,6 +89,9 @@ FileOpenError::FileOpenError(const std::string& path, bool not_a_file)
 FileCreateError::FileCreateError(const std::string& path)
     : std::runtime_error("Unable to create file \"" + path + "\""), path_(path) {}
 
+FileInUseError::FileInUseError(const std::string& path)
+    : std::runtime_error("File \"" + path + "\" is open in another program"), path_(path) {}
+
 SourceChangedError::SourceChangedError(const std::string& path)
     : std::runtime_error("File \"" + path + "\" changed while it was being read") {}
 

@@ -84,6 +84,20 @@ class FileCreateError : public std::runtime_error {
   std::string path_;
 };
 
+// A file another program holds open so that it may not be replaced or read
+// (a spreadsheet that has the table or the source open locks it): "File
+// "path" is open in another program". The path is as handed to the file
+// system. Nothing of the file was changed.
+class FileInUseError : public std::runtime_error {
+ public:
+  explicit FileInUseError(const std::string& path);
+
+  const std::string& path() const noexcept { return path_; }
+
+ private:
+  std::string path_;
+};
+
 // A source whose size at the end of its reading differs from its size when it
 // was opened: "File "path" changed while it was being read". An export still
 // being copied or written gives a table of some of its records, which must

@@ -64,6 +64,21 @@ constexpr std::size_t kMostPerWrite = 1u << 30;
   }
 }
 
+// Whether another program holds `path` open without letting others delete
+// it, as a spreadsheet holds the table it shows: then nothing may take its
+// name. The file is asked for nothing but the right to delete it, shared
+// with everyone, and closed again at once.
+bool HeldOpenByAnotherProgram(const std::string& path) {
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const HANDLE handle = CreateFileW(FilePath(path).c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    CloseHandle(handle);
+    return false;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 // A live writer's temporary file refuses deletion (its handle does not share
 // it), so only those of runs that ended without their clean-up go.
 void RemoveDeadTemporaries(const fs::path& folder) {
@@ -176,6 +191,8 @@ ReplacingFile::ReplacingFile(std::string path) : path_(std::move(path)) {
   if (path_.empty() || !result.has_filename() || status.type() == fs::file_type::directory || read_only) {
     throw FileCreateError(path_);
   }
+  // Said before anything is written: the user closes the file and saves again.
+  if (status.type() != fs::file_type::not_found && HeldOpenByAnotherProgram(path_)) throw FileInUseError(path_);
   folder_path_ = Utf8Of(result.parent_path());
   name_ = Utf8Of(result.filename());
   RemoveDeadTemporaries(result.parent_path());
@@ -231,6 +248,8 @@ void ReplacingFile::Commit() {
   // Write-through: the move is on the disk when it returns.
   if (!MoveFileExW(FilePath(temporary).c_str(), FilePath(path_).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    // A program may have opened the result since the check in the constructor.
+    if (HeldOpenByAnotherProgram(path_)) throw FileInUseError(path_);
     throw FileCreateError(path_);
   }
   signal_clean_up::Forget(temporary);

@@ -32,7 +32,8 @@ class ReplacingFile {
  public:
   // Creates the temporary file. Raises FileCreateError naming `path` when it
   // is empty, names a folder or a read-only file, or its folder cannot be
-  // written.
+  // written; on Windows FileInUseError naming `path` when another program
+  // holds the file open so that it cannot be replaced.
   explicit ReplacingFile(std::string path);
   ~ReplacingFile();
   ReplacingFile(const ReplacingFile&) = delete;
@@ -45,9 +46,12 @@ class ReplacingFile {
   // Replaces `path` with what was written. An earlier regular file's rights
   // carry over, except set-user-ID and set-group-ID, and so do its owner and
   // group where the system allows; a new file gets the rights the process
-  // gives new files. Raises IoError as Write when the flush fails, or
-  // FileCreateError naming `path` when the rename fails or what took the
-  // temporary file's name meanwhile is not the file written.
+  // gives new files. Raises IoError as Write when the flush fails,
+  // FileInUseError naming `path` when another program opened the file
+  // meanwhile and holds it (Windows), or FileCreateError naming `path` when
+  // the rename fails otherwise or what took the temporary file's name
+  // meanwhile is not the file written. After a failure the earlier file is
+  // as it was and the temporary file goes with the object.
   void Commit();
 
  private:
@@ -68,7 +72,8 @@ class ReplacingFile {
 
 // Writes a pane's bytes unchanged over `path` through a ReplacingFile, so
 // that a failed save never leaves a half-written file in place of an earlier
-// one. Raises FileCreateError naming the path, or IoError for a full disk.
+// one. Raises FileCreateError or FileInUseError naming the path, or IoError
+// for a full disk.
 void SavePaneText(std::string_view bytes, const std::string& path);
 
 }  // namespace kelvaro

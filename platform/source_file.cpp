@@ -59,7 +59,11 @@ SourceFile::SourceFile(const std::string& path, Kinds kinds) : path_(path), hand
   // opened, and no program can start writing it while it is read.
   const HANDLE handle = CreateFileW(FilePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) throw FileOpenError(path);
+  if (handle == INVALID_HANDLE_VALUE) {
+    // Another program has it open for writing, or reads it sharing with no one.
+    if (GetLastError() == ERROR_SHARING_VIOLATION) throw FileInUseError(path);
+    throw FileOpenError(path);
+  }
   handle_ = reinterpret_cast<std::intptr_t>(handle);
   try {
     regular_ = GetFileType(handle) == FILE_TYPE_DISK;

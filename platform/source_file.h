@@ -25,7 +25,9 @@ class SourceFile {
   // Opens `path` for reading. Raises FileOpenError naming the path when it
   // cannot be opened or names a folder; with kRegularOnly also, marked as no
   // file, when it names anything but a regular file, which is then opened
-  // without waiting for a pipe's writer.
+  // without waiting for a pipe's writer. On Windows raises FileInUseError
+  // naming the path when another program holds it open for writing or
+  // without sharing it with readers.
   SourceFile(const std::string& path, Kinds kinds);
   // Standard input, read as a stream whatever it is.
   static SourceFile StandardInput();

@@ -184,6 +184,15 @@ class ErrorReportTest : public QObject {
            "что временная папка есть и доступна для записи, и повторите шаг.";
     QTest::newRow("too little memory")
         << "memory" << "Ошибка: не хватило памяти. Закройте другие программы и повторите шаг.";
+    QTest::newRow("source held open by another program")
+        << "source in use"
+        << "File \"%source\" is open in another program\n\nФайл открыт в другой программе (например, в Excel), и "
+           "она не даёт его читать: закройте файл в той программе и нажмите кнопку снова.";
+    QTest::newRow("result held open by another program")
+        << "result in use"
+        << "File \"%result\" is open in another program\n\nФайл результата открыт в другой программе, например в "
+           "Excel, и заменить его нельзя: закройте файл в той программе и сохраните снова (прежний файл результата "
+           "не изменён).";
     QTest::newRow("source changed while read")
         << "changed source"
         << "File \"%source\" changed while it was being read\n\nФайл изменился, пока его читали: его, видимо, ещё "
@@ -226,6 +235,10 @@ class ErrorReportTest : public QObject {
       error = std::make_exception_ptr(IoError(150));
     } else if (kind == "memory") {
       error = std::make_exception_ptr(std::bad_alloc());
+    } else if (kind == "source in use") {
+      error = std::make_exception_ptr(kelvaro::FileInUseError(source));
+    } else if (kind == "result in use") {
+      error = std::make_exception_ptr(kelvaro::FileInUseError(result));
     } else if (kind == "changed source") {
       error = std::make_exception_ptr(kelvaro::SourceChangedError(source));
     } else {

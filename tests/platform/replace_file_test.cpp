@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,42 @@ TEST_P(TemporaryFileTest, TheNextSaveRemovesADeadRunsTemporaryFileButNotALiveOne
   EXPECT_EQ(ReadFile(dir / "live.csv"), "live table\r\n");
   EXPECT_TRUE(TemporaryFilesIn(dir).empty());
 }
+
+#ifdef _WIN32
+
+// A spreadsheet holds the table it shows open so that nobody may replace it:
+// a save then says the file is held, keeps the earlier file and leaves no
+// temporary file, whether the file was held before the save began or was
+// opened while the table was written; once it is closed, the same save goes
+// through.
+TEST_P(TemporaryFileTest, AResultHeldOpenByAnotherProgramIsKeptUntilItIsClosed) {
+  for (const bool opened_while_written : {false, true}) {
+    SCOPED_TRACE(opened_while_written ? "opened while the table was written" : "held before the save");
+    TempDir dir;
+    const std::string result = dir / "Съёмка.asc.csv";
+    WriteFile(result, "earlier");
+    std::optional<test::HeldOpen> held;
+    if (opened_while_written) {
+      test_hooks::before_rename = [&](const std::string&) { held.emplace(result); };
+    } else {
+      held.emplace(result);
+    }
+    try {
+      SavePaneText("table\r\n", result);
+      ADD_FAILURE() << "a held result was replaced";
+    } catch (const FileInUseError& e) {
+      EXPECT_EQ(e.path(), result);
+    }
+    test_hooks::before_rename = nullptr;
+    EXPECT_EQ(ReadFile(result), "earlier");
+    EXPECT_TRUE(TemporaryFilesIn(dir).empty());
+    held.reset();
+    SavePaneText("table\r\n", result);
+    EXPECT_EQ(ReadFile(result), "table\r\n");
+  }
+}
+
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TemporaryFileTest, ::testing::Bool(),
                          [](const auto& test_info) { return std::string(test_info.param ? "Named" : "Unnamed"); });

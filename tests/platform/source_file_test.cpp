@@ -1,5 +1,6 @@
 // A source read through one opening: going back to its start for the
-// judgement of its encoding, and a source that changes while it is read.
+// judgement of its encoding, a source that changes while it is read, and on
+// Windows one that another program holds open for writing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -78,6 +79,27 @@ TEST(SourceFileTest, ASourceThatChangesWhileItIsLoadedIsRefused) {
   WriteFile(dir / "st1.asc", "P1 1 2 3 4 5 6 7 8\nP2 1 2 3 4 5 6 7 8");
   EXPECT_EQ(LoadSourceText(dir / "st1.asc"), "P1 1 2 3 4 5 6 7 8\r\nP2 1 2 3 4 5 6 7 8");
 }
+
+#ifdef _WIN32
+// A spreadsheet that has the export open holds it for writing, and the source
+// is opened refusing writers: the reading says the file is held, not that it
+// cannot be opened, and reads it once it is closed.
+TEST(SourceFileTest, ASourceHeldOpenByAnotherProgramIsReportedAsSuchUntilItIsClosed) {
+  TempDir dir;
+  const std::string source = dir / "Съёмка.asc";
+  WriteFile(source, "P1 1 2 3 4 5 6 7 8\n");
+  test::HeldOpen held(source);
+  try {
+    LoadSourceText(source);
+    ADD_FAILURE() << "a held source was read";
+  } catch (const FileInUseError& e) {
+    EXPECT_EQ(e.path(), source);
+    EXPECT_EQ(std::string(e.what()), "File \"" + source + "\" is open in another program");
+  }
+  held.Release();
+  EXPECT_EQ(LoadSourceText(source), "P1 1 2 3 4 5 6 7 8\r\n");
+}
+#endif
 
 }  // namespace
 }  // namespace kelvaro

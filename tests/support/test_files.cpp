@@ -9,6 +9,9 @@
 
 #include "convert/file_path.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #ifdef __linux__
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -124,5 +127,18 @@ void MakeWritable(const std::string& path) {
                                      fs::perms::others_read,
                   fs::perm_options::replace, error);
 }
+
+#ifdef _WIN32
+HeldOpen::HeldOpen(const std::string& path)
+    : handle_(CreateFileW(FilePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
+  if (handle_ == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path);
+}
+
+void HeldOpen::Release() {
+  if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  handle_ = INVALID_HANDLE_VALUE;
+}
+#endif
 
 }  // namespace kelvaro::test

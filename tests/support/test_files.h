@@ -37,4 +37,22 @@ bool MakeReadOnly(const std::string& path);
 // Undoes MakeReadOnly, so that the folder can be cleaned up.
 void MakeWritable(const std::string& path);
 
+#ifdef _WIN32
+// Holds `path` open as a spreadsheet holds the file it shows: for reading and
+// writing, shared with readers only, so that others may read it but not
+// write, replace or delete it. Released by Release or with the object.
+class HeldOpen {
+ public:
+  explicit HeldOpen(const std::string& path);
+  ~HeldOpen() { Release(); }
+  HeldOpen(const HeldOpen&) = delete;
+  HeldOpen& operator=(const HeldOpen&) = delete;
+
+  void Release();
+
+ private:
+  void* handle_;
+};
+#endif
+
 }  // namespace kelvaro::test

@@ -283,7 +283,20 @@ TEST_F(WorkbookTest, SavingReplacesTheResultOnlyWhenWhole) {
                       "st1.asc", result);
   EXPECT_EQ(ReadFile(result).substr(0, 2), "PK");  // a zip
   EXPECT_EQ(LeftInTemporaryFolder(), std::vector<std::string>{});
-#ifndef _WIN32
+#ifdef _WIN32
+  // A workbook that Excel shows is held open: it stays as it was until closed.
+  WriteFile(result, "an earlier workbook");
+  std::optional<test::HeldOpen> held(std::in_place, result);
+  EXPECT_THROW(SaveTableAsWorkbook("P1      ; 123; 45; 30;     105.234;  1.500;  90; 12; 10\r\n",
+                                   TextEncoding::kSingleByte, "st1.asc", result),
+               FileInUseError);
+  EXPECT_EQ(ReadFile(result), "an earlier workbook");
+  EXPECT_EQ(test::ListFolder(dir.path()), std::vector<std::string>{"st1.asc.xlsx"});
+  held.reset();
+  SaveTableAsWorkbook("P1      ; 123; 45; 30;     105.234;  1.500;  90; 12; 10\r\n", TextEncoding::kSingleByte,
+                      "st1.asc", result);
+  EXPECT_EQ(ReadFile(result).substr(0, 2), "PK");
+#else
   const std::string target = dir / "someone_else.txt";
   WriteFile(target, "not ours");
   std::filesystem::remove(result);
