@@ -289,6 +289,11 @@ void TfMain::SaveWorkbookClick() {
   message(MessageKind::kInformation, QStringLiteral("См. в файле") + WorkbookPathFor(result));
 }
 
+void TfMain::openSourceFile(const QString& path) {
+  FileNameEdit1->setText(PastedPath(path));
+  Button1->click();
+}
+
 void TfMain::runGuarded(Step step) {
   QWidget* next = nullptr;
   try {

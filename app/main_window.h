@@ -55,6 +55,12 @@ class TfMain : public QWidget {
   // Memo2's menu item: save Memo2 as a workbook beside the result file.
   void SaveWorkbookClick();
 
+  // A file handed over on the command line (Explorer's "Open with", a file
+  // dropped on the program's icon, a desktop entry): put into the source
+  // field, as a pasted path is cleaned, and read as a click on the read
+  // button reads it, with that click's messages and errors.
+  void openSourceFile(const QString& path);
+
  protected:
   // Shows a modal message box with one OK button.
   virtual void showMessage(MessageKind kind, const QString& text);

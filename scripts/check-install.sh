@@ -66,10 +66,12 @@ check_staged() {
   # Also checks that the metainfo's launchable names an installed desktop entry.
   appstreamcli validate-tree --no-net "$usr" || fail "appstreamcli validate-tree"
 
-  # The window takes no file, so the entry offers none and claims no file type.
+  # The window reads one file it is given ("Open with", a file dropped on the
+  # launcher), but claims no file type: no MIME type is the surveyors' *.asc
+  # alone (application/pgp-signature has .asc too).
   exec_line=$(sed -n 's/^Exec=//p' "$desktop")
-  [ "$exec_line" = kelvaro ] || fail "Exec=$exec_line, expected the bare program"
-  [ -x "$usr/bin/$exec_line" ] || fail "Exec=$exec_line is not an installed program"
+  [ "$exec_line" = "kelvaro %f" ] || fail "Exec=$exec_line, expected the program and one file (%f)"
+  [ -x "$usr/bin/${exec_line%% *}" ] || fail "Exec=$exec_line is not an installed program"
   ! grep -q '^MimeType=' "$desktop" || fail "the desktop entry claims file types"
   icon=$(sed -n 's/^Icon=//p' "$desktop")
   [ -f "$usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "Icon=$icon is not an installed icon"

@@ -124,6 +124,32 @@ class WindowReadStepTest : public QObject {
     QCOMPARE(f.window.FileNameEdit2->text(), Q(source + ".csv"));
   }
 
+  // `kelvaro FILE` (Explorer's "Open with", a file dropped on the icon): the
+  // file is read as a click on the read button reads it, and a file that
+  // cannot be read is reported as that click reports it.
+  void aFileGivenOnTheCommandLineIsRead() {
+    WindowFixture f;
+    const std::string source = f.write("Съёмка 1.asc", "P1 1 2 3 4 5 6 7 8\r\n");
+
+    f.window.openSourceFile(Q(source));
+
+    QVERIFY(f.window.messages.empty());
+    QCOMPARE(f.window.FileNameEdit1->text(), Q(source));
+    QCOMPARE(f.window.Memo1->paneText(), std::string("P1 1 2 3 4 5 6 7 8\r\n"));
+    QCOMPARE(f.window.FileNameEdit2->text(), Q(source + ".csv"));
+    QVERIFY(f.window.Button2->isEnabled());
+
+    const std::string missing = f.path("нет такого.asc");
+    f.window.openSourceFile(Q(missing));
+
+    QCOMPARE(f.window.messages.size(), 1u);
+    QCOMPARE(f.window.messages[0].kind, MessageKind::kCritical);
+    const QString report = f.window.messages[0].text;
+    QVERIFY2(report.startsWith(Q("Unable to open file \"" + missing + "\"\n\nФайла по этому пути нет")), qPrintable(report));
+    QCOMPARE(f.window.FileNameEdit1->text(), Q(missing));
+    QCOMPARE(f.window.FileNameEdit2->text(), QString());
+  }
+
   void lineBreaksBecomeCrLf_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("pane");
