@@ -1,0 +1,88 @@
+#include "app/batch_conversion.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <cstdlib>
+
+#include "app/error_report.h"
+#include "app/wrappable_text.h"
+#include "cli/convert_source.h"
+#include "convert/pane_text.h"
+#include "platform/batch_collector.h"
+
+namespace kelvaro {
+
+namespace {
+
+constexpr int kAllConverted = 0;
+constexpr int kSomeFailed = 1;
+constexpr int kNoFiles = 2;
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void Show(const QString& text, bool failed) {
+  const QByteArray report_file = qgetenv("KELVARO_BATCH_REPORT");
+  if (!report_file.isEmpty()) {
+    QFile out(QString::fromLocal8Bit(report_file));
+    if (out.open(QIODevice::Append)) out.write(text.toUtf8() + "\n---\n");
+    return;
+  }
+  QMessageBox box(failed ? QMessageBox::Warning : QMessageBox::Information, QStringLiteral("Kelvaro"),
+                  WrappableText(text), QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+}  // namespace
+
+QString BatchReport(std::size_t total, const std::vector<BatchFailure>& failures, bool workbooks) {
+  const std::size_t converted = total - failures.size();
+  QString report = QStringLiteral("Преобразовано файлов: %1 из %2.").arg(converted).arg(total);
+  if (converted > 0) {
+    report += workbooks ? QStringLiteral(" Книги *.asc.xlsx сохранены рядом с исходными файлами.")
+                        : QStringLiteral(" Таблицы *.asc.csv сохранены рядом с исходными файлами.");
+  }
+  if (failures.empty()) return report;
+  report += QStringLiteral("\n\nНе преобразованы:");
+  for (std::size_t i = 0; i < failures.size() && i < kMostFailuresShown; ++i) {
+    const BatchFailure& failure = failures[i];
+    report += QStringLiteral("\n\n%1\n").arg(FromUtf8(failure.source)) +
+              DescribeError(failure.error, PathToSystem(failure.source), StepWrites::kResult);
+  }
+  if (failures.size() > kMostFailuresShown) {
+    report += QStringLiteral("\n\n…и ещё файлов: %1.").arg(failures.size() - kMostFailuresShown);
+  }
+  return report;
+}
+
+int RunBatchConversion(const QStringList& arguments) {
+  QStringList files = arguments;
+  const bool workbooks = !files.isEmpty() && files.front() == QStringLiteral("--xlsx");
+  if (workbooks) files.removeFirst();
+  if (files.isEmpty()) {
+    Show(QStringLiteral("Не выбран ни один файл *.asc: выберите файлы в Проводнике и выберите команду снова."), true);
+    return kNoFiles;
+  }
+  std::vector<std::string> sources;
+  for (const QString& file : files) sources.push_back(file.toUtf8().toStdString());
+
+  int status = kAllConverted;
+  RunAsOneBatch(workbooks ? "xlsx" : "csv", sources, [&](const std::vector<std::string>& all) {
+    std::vector<BatchFailure> failures;
+    for (const std::string& source : all) {
+      try {
+        cli::ConvertSource(source, TableFormat{}, nullptr,
+                           workbooks ? cli::ResultKind::kWorkbook : cli::ResultKind::kCsvTable);
+      } catch (...) {
+        failures.push_back({source, std::current_exception()});
+      }
+    }
+    if (!failures.empty()) status = kSomeFailed;
+    Show(BatchReport(all.size(), failures, workbooks), !failures.empty());
+  });
+  return status;
+}
+
+}  // namespace kelvaro

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace kelvaro {
+
+// One file of a batch conversion that failed, and why.
+struct BatchFailure {
+  std::string source;  // as handed over, UTF-8
+  std::exception_ptr error;
+};
+
+// The one Russian message that ends a batch conversion: how many of `total`
+// files were converted into what, and for each failure (the first
+// kMostFailuresShown of them) the file and the report the window gives for
+// that error, with the line of a bad record.
+QString BatchReport(std::size_t total, const std::vector<BatchFailure>& failures, bool workbooks);
+
+inline constexpr std::size_t kMostFailuresShown = 10;
+
+// kelvaro --convert [--xlsx] FILE...: what Explorer's "convert" entries and
+// "Send to" start. Converts every file as kelvaro-convert does (the table,
+// or with --xlsx the workbook, beside each source), without a window, and
+// shows one message at the end (BatchReport). The files of the processes
+// Explorer starts for one selection are converted in one run with one
+// message (RunAsOneBatch). When the environment variable
+// KELVARO_BATCH_REPORT names a file, the message is added to that file
+// instead of shown, for the tests. Returns the exit status: 0 when every file
+// was converted (or another process of the selection converted them and
+// showed the message), 1 when any failed, 2 when no file was given.
+int RunBatchConversion(const QStringList& arguments);
+
+}  // namespace kelvaro
