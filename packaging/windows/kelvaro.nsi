@@ -11,6 +11,14 @@
 ; %LOCALAPPDATA%\Programs\Kelvaro) or, for an administrator who chooses so, for
 ; every user (into Program Files). /CurrentUser or /AllUsers with /S install
 ; silently.
+;
+; Explorer's context menu of *.asc files gets three entries, under
+; SystemFileAssociations\.asc, which adds verbs to the extension whatever
+; program owns the .asc type (other programs use it for other data): open in
+; the window, and convert to tables or to workbooks, every selected file in
+; one run with one message at the end (kelvaro.exe --convert). "Send to" gets
+; the table conversion too. makensis reads this file as UTF-8 (package.sh
+; passes -INPUTCHARSET UTF8) for the Russian texts.
 
 ; A 64-bit installer, like the programs it installs: it writes the 64-bit
 ; registry view and Program Files, and Wine without its 32-bit part runs it.
@@ -19,6 +27,9 @@ SetCompressor /SOLID lzma
 
 !define PRODUCT "Kelvaro"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvaro"
+!define ASSOCIATIONS "Software\Classes\SystemFileAssociations"
+!define ASC_VERBS "${ASSOCIATIONS}\.asc\shell"
+!define SEND_TO_LINK "$SENDTO\Kelvaro (таблица csv).lnk"
 
 !define MULTIUSER_EXECUTIONLEVEL Highest
 !define MULTIUSER_MUI
@@ -60,6 +71,22 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Kelvaro developers, GNU GPL version 3 
 !insertmacro MUI_LANGUAGE "Russian"
 !insertmacro MUI_LANGUAGE "English"
 
+; AddVerb NAME TEXT MODEL ARGUMENTS: a verb of *.asc files that runs
+; kelvaro.exe with ARGUMENTS ("%1" the file) for the selection MODEL allows:
+; Single, one file; Player, any number (each in a process of its own, which
+; --convert gathers into one run).
+!macro AddVerb NAME TEXT MODEL ARGUMENTS
+  WriteRegStr SHCTX "${ASC_VERBS}\${NAME}" "" "${TEXT}"
+  WriteRegStr SHCTX "${ASC_VERBS}\${NAME}" "Icon" "$INSTDIR\kelvaro.exe,0"
+  WriteRegStr SHCTX "${ASC_VERBS}\${NAME}" "MultiSelectModel" "${MODEL}"
+  WriteRegStr SHCTX "${ASC_VERBS}\${NAME}\command" "" '"$INSTDIR\kelvaro.exe" ${ARGUMENTS}'
+!macroend
+
+; DeleteIfEmpty KEY: removes KEY only when nothing of another program is in it.
+!macro DeleteIfEmpty KEY
+  DeleteRegKey /ifempty /ifnovalues SHCTX "${KEY}"
+!macroend
+
 Function .onInit
   !insertmacro MULTIUSER_INIT
 FunctionEnd
@@ -73,6 +100,13 @@ Section "Kelvaro"
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortCut "$SMPROGRAMS\Kelvaro.lnk" "$INSTDIR\kelvaro.exe" "" "$INSTDIR\kelvaro.exe" 0
+
+  !insertmacro AddVerb "Kelvaro.Open" "Открыть в Kelvaro" "Single" '"%1"'
+  !insertmacro AddVerb "Kelvaro.Table" "Преобразовать в таблицу *.asc.csv" "Player" '--convert "%1"'
+  !insertmacro AddVerb "Kelvaro.Workbook" "Преобразовать в книгу Excel *.asc.xlsx" "Player" '--convert --xlsx "%1"'
+  ; "Send to" hands every selected file to one process. $SENDTO is the
+  ; installing user's, in either mode: Windows keeps no common one.
+  CreateShortCut "${SEND_TO_LINK}" "$INSTDIR\kelvaro.exe" "--convert" "$INSTDIR\kelvaro.exe" 0
 
   ; SHCTX is HKLM for every user, HKCU for the current one (MultiUser sets it).
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
@@ -89,6 +123,13 @@ SectionEnd
 
 Section "Uninstall"
   Delete "$SMPROGRAMS\Kelvaro.lnk"
+  Delete "${SEND_TO_LINK}"
+  DeleteRegKey SHCTX "${ASC_VERBS}\Kelvaro.Open"
+  DeleteRegKey SHCTX "${ASC_VERBS}\Kelvaro.Table"
+  DeleteRegKey SHCTX "${ASC_VERBS}\Kelvaro.Workbook"
+  !insertmacro DeleteIfEmpty "${ASC_VERBS}"
+  !insertmacro DeleteIfEmpty "${ASSOCIATIONS}\.asc"
+  !insertmacro DeleteIfEmpty "${ASSOCIATIONS}"
   !include "${LISTS}\uninstall-files.nsh"
   Delete "$INSTDIR\uninstall.exe"
   ; Only when empty: a file the user put there stays, and so does its folder.

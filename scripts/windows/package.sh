@@ -53,7 +53,7 @@ mkdir -p "$lists"
   find . -mindepth 1 -type d | LC_ALL=C sort -r | sed 's|^\./||; s|/|\\|g; s|.*|RMDir "$INSTDIR\\&"|'
 ) >"$lists/uninstall-files.nsh"
 size_kb=$(du -sk "$stage" | cut -f1)
-makensis -V2 -DVERSION="$version" -DLISTS="$lists" -DICON="$root/packaging/windows/kelvaro.ico" \
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DLISTS="$lists" -DICON="$root/packaging/windows/kelvaro.ico" \
   -DSIZE_KB="$size_kb" -DOUTFILE="$dist/$name-setup.exe" "$root/packaging/windows/kelvaro.nsi"
 
 sh "$root/scripts/windows/check-installer.sh" "$dist/$name-setup.exe" "$stage"
