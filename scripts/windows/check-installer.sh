@@ -1,8 +1,18 @@
 #!/bin/sh
 # Checks the Windows installer under Wine, for one user and for every user:
 # a silent install puts exactly the program folder's files in place, the
-# Start-menu entry and the uninstall entry; the installed kelvaro-convert.exe
-# runs; the uninstaller then removes all of it, but a file the user added.
+# Start-menu entry, the uninstall entry, the three entries of Explorer's
+# context menu of *.asc files and the "Send to" entry; the installed
+# kelvaro-convert.exe runs; each conversion entry's command, run as Explorer
+# runs it (one process per selected file, at once) on two files in a folder
+# with Cyrillic letters, converts both in one run with one message, and the
+# tables are kelvaro-convert.exe's (which tests/windows holds to the Linux
+# build's); the open entry's command hands the file to kelvaro.exe (the
+# window started with a file is driven in drive-window.sh). Wine's Explorer
+# draws no context menu, so the entries are checked in the registry and
+# their commands run as Explorer would run them. The uninstaller then removes
+# all of it, but a file the user added and another program's value beside the
+# entries.
 #   scripts/windows/check-installer.sh SETUP_EXE PROGRAM_FOLDER
 # It uses a Wine prefix of its own, kept in the cache beside the tests' one.
 set -eu
@@ -15,9 +25,79 @@ wine_run() { sh "$root/scripts/windows/wine-run.sh" "$@"; }
 fail() { echo "check-installer: $*" >&2; exit 1; }
 version=$(sed -n 's/^project(Kelvaro VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvaro'
+associations='Software\Classes\SystemFileAssociations\.asc'
+send_to_link='Microsoft/Windows/SendTo/Kelvaro (таблица csv).lnk'
+export LC_ALL=C.UTF-8  # Wine reads the Cyrillic paths of the commands in this encoding
 
 # folder_of VARIABLE: the Unix path of the folder a Windows environment variable names.
 folder_of() { wine_run winepath -u "$(wine_run cmd /c echo "%$1%" | tr -d '\r')" | tr -d '\r' | sed 's|/$||'; }
+
+# verb_command HIVE VERB: the command line Explorer runs for VERB.
+verb_command() {
+  wine_run reg query "$1\\$associations\\shell\\$2\\command" /ve 2>/dev/null | tr -d '\r' |
+    sed -n 's/^ *(Default) *REG_SZ *//p'
+}
+
+# run_verb HIVE VERB FILE...: runs VERB's command as Explorer runs it for a
+# selection, one process per file (%1 the file's Windows path), all at once,
+# and waits for them; the batch message goes to $work/report.txt.
+run_verb() {
+  hive=$1 verb=$2
+  shift 2
+  command=$(verb_command "$hive" "$verb")
+  [ -n "$command" ] || fail "no command for $verb under $hive"
+  rm -f "$work/report.txt"
+  pids=""
+  for file in "$@"; do
+    windows_file=$(wine_run winepath -w "$file" | tr -d '\r')
+    # The command's words as CreateProcess splits them: double quotes only.
+    eval "set -- ${command%%"%1"*}$windows_file${command#*"%1"}"
+    # No display is needed: the message goes to the report file.
+    QT_QPA_PLATFORM=offscreen KELVARO_BATCH_REPORT=$(wine_run winepath -w "$work/report.txt" | tr -d '\r') \
+      wine_run "$@" &
+    pids="$pids $!"
+  done
+  for pid in $pids; do wait "$pid" || true; done
+}
+
+# check_entries MODE HIVE FOLDER SEND_TO: Explorer's entries after an install.
+check_entries() {
+  mode=$1 hive=$2 folder=$3 send_to=$4
+  wine_run reg export "$hive\\$associations" "$(wine_run winepath -w "$work/asc.reg" | tr -d '\r')" /y >/dev/null ||
+    fail "$mode: no entries for *.asc files under $hive"
+  iconv -f UTF-16 -t UTF-8 "$work/asc.reg" | tr -d '\r' >"$work/asc.txt"
+  for text in "Открыть в Kelvaro" "Преобразовать в таблицу *.asc.csv" "Преобразовать в книгу Excel *.asc.xlsx"; do
+    grep -qxF "@=\"$text\"" "$work/asc.txt" || fail "$mode: no context-menu entry \"$text\""
+  done
+  [ "$(grep -c '"MultiSelectModel"="Player"' "$work/asc.txt")" = 2 ] ||
+    fail "$mode: the conversions do not take a selection of files"
+  [ -f "$send_to/$send_to_link" ] || fail "$mode: no Send to entry in $send_to"
+
+  installed_exe=$(wine_run winepath -w "$folder/kelvaro.exe" | tr -d '\r')
+  eval "set -- $(verb_command "$hive" Kelvaro.Open)"
+  [ "$#" = 2 ] && [ "$1" = "$installed_exe" ] && [ "$2" = %1 ] ||
+    fail "$mode: the open entry runs '$(verb_command "$hive" Kelvaro.Open)', not the installed kelvaro.exe with the file"
+
+  sources="$work/Съёмка 2026"
+  rm -rf "$sources"
+  mkdir -p "$sources"
+  cp "$root/samples/station1.asc" "$sources/st1.asc"
+  printf 'P1 123 45 30 105.234 1.5 90 12 10\r\nP2 200 0 5 12 0 89 59 59\r\n' >"$sources/Иван 2.asc"
+  run_verb "$hive" Kelvaro.Table "$sources/st1.asc" "$sources/Иван 2.asc"
+  for name in st1.asc "Иван 2.asc"; do
+    wine_run "$folder/kelvaro-convert.exe" --stdout "$sources/$name" >"$work/expected.csv"
+    cmp -s "$sources/$name.csv" "$work/expected.csv" || fail "$mode: the table entry did not make $name.csv as kelvaro-convert.exe does"
+  done
+  [ "$(grep -c '^Преобразовано файлов: 2 из 2\. Таблицы' "$work/report.txt")" = 1 ] &&
+    [ "$(grep -c '^---$' "$work/report.txt")" = 1 ] ||
+    fail "$mode: the table entry gave not one message for both files: $(cat "$work/report.txt")"
+  run_verb "$hive" Kelvaro.Workbook "$sources/st1.asc" "$sources/Иван 2.asc"
+  for name in st1.asc "Иван 2.asc"; do
+    [ "$(head -c 2 "$sources/$name.xlsx")" = PK ] || fail "$mode: the workbook entry did not make $name.xlsx"
+  done
+  [ "$(grep -c '^Преобразовано файлов: 2 из 2\. Книги' "$work/report.txt")" = 1 ] ||
+    fail "$mode: the workbook entry gave not one message for both files: $(cat "$work/report.txt")"
+}
 
 check_mode() {  # check_mode CurrentUser|AllUsers FOLDER MENU_FOLDER HIVE
   mode=$1 folder=$2 menu=$3 hive=$4
@@ -40,6 +120,9 @@ check_mode() {  # check_mode CurrentUser|AllUsers FOLDER MENU_FOLDER HIVE
     fail "$mode: no uninstall entry for $version under $hive"
   reported=$(wine_run "$folder/kelvaro-convert.exe" --version | tr -d '\r')
   [ "$reported" = "kelvaro-convert ${version%.*}" ] || fail "$mode: the installed kelvaro-convert.exe says '$reported'"
+  check_entries "$mode" "$hive" "$folder" "$(folder_of APPDATA)"
+  # Another program's value beside the entries, which the uninstaller leaves.
+  wine_run reg add "$hive\\$associations" /v PerceivedType /d text /f >/dev/null
 
   # A file of the user's in the folder stays, and so does the folder with it.
   echo "mine" >"$folder/my notes.txt"
@@ -50,7 +133,12 @@ check_mode() {  # check_mode CurrentUser|AllUsers FOLDER MENU_FOLDER HIVE
   rm -rf "$folder"
   [ ! -e "$menu/Kelvaro.lnk" ] || fail "$mode: the Start-menu entry is left"
   ! wine_run reg query "$hive\\$key" >/dev/null 2>&1 || fail "$mode: the uninstall entry is left"
-  echo "installer, $mode: installs $(wc -l <"$work/installed") files, a Start-menu entry and an uninstall entry; the uninstaller removes them and keeps the user's own file"
+  [ ! -e "$(folder_of APPDATA)/$send_to_link" ] || fail "$mode: the Send to entry is left"
+  ! wine_run reg query "$hive\\$associations\\shell" >/dev/null 2>&1 || fail "$mode: context-menu entries are left"
+  wine_run reg query "$hive\\$associations" /v PerceivedType >/dev/null 2>&1 ||
+    fail "$mode: the uninstaller removed another program's value"
+  wine_run reg delete "$hive\\$associations" /f >/dev/null
+  echo "installer, $mode: installs $(wc -l <"$work/installed") files, a Start-menu entry, an uninstall entry, three context-menu entries for *.asc files whose conversions convert a selection in one run, and a Send to entry; the uninstaller removes them and keeps the user's own file and another program's value"
 }
 
 work=$(mktemp -d)

@@ -3,7 +3,9 @@
 # would, twice: pastes the path of a copy of SOURCE, first in a plain folder,
 # then in one with Cyrillic letters, a space and characters outside
 # Windows-1251; presses the normalize, convert and save buttons and confirms
-# the message. Then it closes the window with its exit button. Each saved
+# the message. Then it closes the window with its exit button, and starts it
+# once more with a copy of SOURCE in a Cyrillic folder on its command line,
+# as Explorer's "Open in Kelvaro" does, and converts and saves that. Each saved
 # table must equal EXPECTED_TABLE byte for byte, the window must be 724 x 637,
 # and the program's work folder must be gone once it has ended.
 #   scripts/windows/drive-window.sh KELVARO_EXE SOURCE EXPECTED_TABLE [SCREENSHOT.png]
@@ -48,21 +50,36 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(cat "$work/display")"
 
-# Wine's desktop process serves the display of the program that started it:
-# earlier programs in the prefix end first, so that ours starts a new one here.
-wine_run --wait
-# Not through the function: $! is then the program itself (wine-run.sh execs it).
-# shellcheck disable=SC2086 # the arguments are words by design
-sh "$root/scripts/windows/wine-run.sh" "$exe" ${KELVARO_WINDOW_ARGS:-} >"$work/window.log" 2>&1 &
-window_program=$!
-title='Kelvaro, v 5.2 -- Обработка файла \*.asc в файл \*.asc.csv'
-window=""
-for _ in $(seq 120); do
-  window=$(xdotool search --name "^$title\$" 2>/dev/null | head -1) && [ -n "$window" ] && break
-  sleep 0.5
-done
-[ -n "$window" ] || fail "no window titled '$title' within a minute: $(cat "$work/window.log")"
-sleep 2  # the first paint
+# start_window [FILE]: starts the program (with FILE, as Explorer's "Open in
+# Kelvaro" does) and waits for its window.
+start_window() {
+  # Wine's desktop process serves the display of the program that started it:
+  # earlier programs in the prefix end first, so that ours starts a new one here.
+  wine_run --wait
+  # Not through the function: $! is then the program itself (wine-run.sh execs it).
+  # shellcheck disable=SC2086 # the arguments are words by design
+  sh "$root/scripts/windows/wine-run.sh" "$exe" ${KELVARO_WINDOW_ARGS:-} "$@" >"$work/window.log" 2>&1 &
+  window_program=$!
+  title='Kelvaro, v 5.2 -- Обработка файла \*.asc в файл \*.asc.csv'
+  window=""
+  for _ in $(seq 120); do
+    window=$(xdotool search --name "^$title\$" 2>/dev/null | head -1) && [ -n "$window" ] && break
+    sleep 0.5
+  done
+  [ -n "$window" ] || fail "no window titled '$title' within a minute: $(cat "$work/window.log")"
+  sleep 2  # the first paint
+}
+
+# close_window: the exit button, and the program must end.
+close_window() {
+  click 677 14 0                              # Выход
+  for _ in $(seq 60); do kill -0 "$window_program" 2>/dev/null || break; sleep 0.5; done
+  ! kill -0 "$window_program" 2>/dev/null || fail "the window did not close with its exit button"
+  window_program=""
+  wine_run --wait
+}
+
+start_window
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')
 [ "$geometry" = 724x637 ] || fail "the window is $geometry, not 724x637"
 
@@ -85,6 +102,12 @@ convert_in() {
   click 540 49 2                              # Копировать для *.asc.csv
   [ -z "$screenshot" ] || import -window "$window" "$screenshot"
   screenshot=""
+  save_and_check "$1"
+}
+
+# save_and_check FOLDER: save, confirm the message, and the saved table must
+# be the Linux one.
+save_and_check() {
   click 540 561 2                             # Сохранить в *.asc.csv
   xdotool key Return                          # the message
   sleep 1
@@ -93,12 +116,17 @@ convert_in() {
 }
 convert_in "$work/plain"
 convert_in "$work/Съёмка 2026/Ω 测量"
+close_window
 
-click 677 14 0                                # Выход
-for _ in $(seq 60); do kill -0 "$window_program" 2>/dev/null || break; sleep 0.5; done
-! kill -0 "$window_program" 2>/dev/null || fail "the window did not close with its exit button"
-window_program=""
-wine_run --wait
+# kelvaro.exe FILE, as Explorer's "Open in Kelvaro" starts it: the file is
+# read at once, so that convert and save alone give its table.
+given="$work/Открыть в Kelvaro"
+mkdir -p "$given"
+cp "$source" "$given/st1.asc"
+start_window "$(wine_run winepath -w "$given/st1.asc" | tr -d '\r')"
+click 540 49 2                                # Копировать для *.asc.csv
+save_and_check "$given"
+close_window
 work_folders_after=$(ls "$temporary" | grep -c '^kelvaro-' || true)
 [ "$work_folders_after" -le "$work_folders_before" ] || fail "the program left a work folder in $temporary"
-echo "window under Wine: 724x637; normalized, converted and saved the Linux table from a plain path and from one in Cyrillic, Greek and Chinese; closed, leaving no work folder"
+echo "window under Wine: 724x637; normalized, converted and saved the Linux table from a plain path and from one in Cyrillic, Greek and Chinese, and from a file in a Cyrillic folder given on its command line; closed, leaving no work folder"
