@@ -52,9 +52,7 @@ run_verb() {
     windows_file=$(wine_run winepath -w "$file" | tr -d '\r')
     # The command's words as CreateProcess splits them: double quotes only.
     eval "set -- ${command%%"%1"*}$windows_file${command#*"%1"}"
-    # No display is needed: the message goes to the report file.
-    QT_QPA_PLATFORM=offscreen KELVARO_BATCH_REPORT=$(wine_run winepath -w "$work/report.txt" | tr -d '\r') \
-      wine_run "$@" &
+    KELVARO_BATCH_REPORT=$(wine_run winepath -w "$work/report.txt" | tr -d '\r') wine_run "$@" &
     pids="$pids $!"
   done
   for pid in $pids; do wait "$pid" || true; done
@@ -142,7 +140,20 @@ check_mode() {  # check_mode CurrentUser|AllUsers FOLDER MENU_FOLDER HIVE
 }
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb=""
+trap '[ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'exit 1' HUP INT TERM
+# kelvaro.exe starts Qt's Windows platform, which needs a display even when
+# the message goes to a file: a display of its own, where none is given.
+if [ -z "${DISPLAY:-}" ]; then
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$(cat "$work/display")"
+fi
+# Programs of the prefix still running serve another display: they end first.
+wine_run --wait
 start_menu="Microsoft/Windows/Start Menu/Programs"
 check_mode CurrentUser "$(folder_of LOCALAPPDATA)/Programs/Kelvaro" "$(folder_of APPDATA)/$start_menu" HKCU
 check_mode AllUsers "$(folder_of ProgramW6432)/Kelvaro" "$(folder_of ProgramData)/$start_menu" HKLM
