@@ -37,12 +37,18 @@ void Show(const QString& text, bool failed) {
 
 }  // namespace
 
-QString BatchReport(std::size_t total, const std::vector<BatchFailure>& failures, bool workbooks) {
+QString BatchReport(std::size_t total, const std::vector<BatchFailure>& failures, bool workbooks,
+                    const std::vector<BatchCutOff>& cut_off) {
   const std::size_t converted = total - failures.size();
   QString report = QStringLiteral("Преобразовано файлов: %1 из %2.").arg(converted).arg(total);
   if (converted > 0) {
     report += workbooks ? QStringLiteral(" Книги *.asc.xlsx сохранены рядом с исходными файлами.")
                         : QStringLiteral(" Таблицы *.asc.csv сохранены рядом с исходными файлами.");
+  }
+  for (const BatchCutOff& file : cut_off) {
+    report += QStringLiteral("\n\n%1\nФайл заканчивается знаком Ctrl-Z в строке %2: строки после него не преобразованы.")
+                  .arg(FromUtf8(file.source))
+                  .arg(static_cast<qulonglong>(file.line));
   }
   if (failures.empty()) return report;
   report += QStringLiteral("\n\nНе преобразованы:");
@@ -71,16 +77,18 @@ int RunBatchConversion(const QStringList& arguments) {
   int status = kAllConverted;
   RunAsOneBatch(workbooks ? "xlsx" : "csv", sources, [&](const std::vector<std::string>& all) {
     std::vector<BatchFailure> failures;
+    std::vector<BatchCutOff> cut_off;
     for (const std::string& source : all) {
       try {
-        cli::ConvertSource(source, TableFormat{}, nullptr,
-                           workbooks ? cli::ResultKind::kWorkbook : cli::ResultKind::kCsvTable);
+        const std::size_t line = cli::ConvertSource(source, TableFormat{}, nullptr,
+                                                    workbooks ? cli::ResultKind::kWorkbook : cli::ResultKind::kCsvTable);
+        if (line > 0) cut_off.push_back({source, line});
       } catch (...) {
         failures.push_back({source, std::current_exception()});
       }
     }
     if (!failures.empty()) status = kSomeFailed;
-    Show(BatchReport(all.size(), failures, workbooks), !failures.empty());
+    Show(BatchReport(all.size(), failures, workbooks, cut_off), !failures.empty());
   });
   return status;
 }

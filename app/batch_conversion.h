@@ -14,11 +14,19 @@ struct BatchFailure {
   std::exception_ptr error;
 };
 
+// A converted file whose records end at a Ctrl-Z on `line`, before more.
+struct BatchCutOff {
+  std::string source;  // as handed over, UTF-8
+  std::size_t line;
+};
+
 // The one Russian message that ends a batch conversion: how many of `total`
-// files were converted into what, and for each failure (the first
-// kMostFailuresShown of them) the file and the report the window gives for
-// that error, with the line of a bad record.
-QString BatchReport(std::size_t total, const std::vector<BatchFailure>& failures, bool workbooks);
+// files were converted into what, each converted file whose records a
+// Ctrl-Z cut off, and for each failure (the first kMostFailuresShown of them)
+// the file and the report the window gives for that error, with the line of
+// a bad record.
+QString BatchReport(std::size_t total, const std::vector<BatchFailure>& failures, bool workbooks,
+                    const std::vector<BatchCutOff>& cut_off = {});
 
 inline constexpr std::size_t kMostFailuresShown = 10;
 

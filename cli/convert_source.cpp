@@ -49,7 +49,7 @@ void WarnOfLinesCutOff(const std::string& source, std::size_t line) {
 
 }  // namespace
 
-void ConvertSource(const std::string& source, const TableFormat& format, std::FILE* out, ResultKind kind) {
+std::size_t ConvertSource(const std::string& source, const TableFormat& format, std::FILE* out, ResultKind kind) {
   SourceFile file = source == kStandardInput ? SourceFile::StandardInput()
                                              : SourceFile(PathToSystem(source), SourceFile::Kinds::kAny);
   SourceLines lines([&file](char* buffer, std::size_t size) { return file.Read(buffer, size); });
@@ -94,6 +94,7 @@ void ConvertSource(const std::string& source, const TableFormat& format, std::FI
     result->Commit();
   }
   if (cut_off > 0) WarnOfLinesCutOff(source, cut_off);
+  return cut_off;
 }
 
 }  // namespace kelvaro::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -24,8 +25,9 @@ enum class ResultKind { kCsvTable, kWorkbook };
 // errors: FileOpenError for a source that cannot be read, SourceChangedError
 // for one whose size changed while it was read, IoError for a bad record or a
 // failed write, FileCreateError for a result that cannot be written; for a
-// workbook also TooManyRecordsError and WorkbookError.
-void ConvertSource(const std::string& source, const TableFormat& format, std::FILE* out,
+// workbook also TooManyRecordsError and WorkbookError. Returns the line of
+// that Ctrl-Z, 0 when none cut records off.
+std::size_t ConvertSource(const std::string& source, const TableFormat& format, std::FILE* out,
                    ResultKind kind = ResultKind::kCsvTable);
 
 }  // namespace kelvaro::cli

@@ -57,6 +57,19 @@ class BatchConversionTest : public QObject {
     QCOMPARE(message.count("\n---\n"), 1);
   }
 
+  // Records after a Ctrl-Z are not converted: the message says so, as the
+  // window's read does.
+  void aCtrlZBeforeMoreRecordsIsTold() {
+    TempDir dir;
+    const std::string source = dir / "st1.asc";
+    WriteFile(source, "P1 123 45 30 105.234 1.5 90 12 10\r\n\x1aP2 200 0 5 12 0 89 59 59\r\n");
+    QString message;
+    QCOMPARE(Run(dir, {Q(source)}, message), 0);
+    QCOMPARE(message, "Преобразовано файлов: 1 из 1. Таблицы *.asc.csv сохранены рядом с исходными файлами.\n\n" +
+                          Q(source) +
+                          "\nФайл заканчивается знаком Ctrl-Z в строке 2: строки после него не преобразованы.\n---\n");
+  }
+
   void makesWorkbooksWithXlsx() {
     TempDir dir;
     const std::string good = dir / "st1.asc";
