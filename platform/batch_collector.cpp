@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -73,11 +74,32 @@ std::vector<fs::path> PathsFiles(const fs::path& folder) {
   return found;
 }
 
+// Whether a file of paths was left by a process that ended before anyone ran
+// it (killed, or the system went down): its files were asked for long ago,
+// and converting them now would surprise. Its name ends in that process's
+// number; a process that handed files over lives until they are taken.
+bool IsStale(const fs::path& paths_file) {
+  const std::string name = paths_file.stem().string();
+  const std::size_t dash = name.rfind('-');
+  if (dash == std::string::npos) return true;
+  const DWORD process_id = static_cast<DWORD>(std::strtoul(name.c_str() + dash + 1, nullptr, 10));
+  const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, process_id);
+  if (process == nullptr) return GetLastError() == ERROR_INVALID_PARAMETER;  // no such process
+  const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+  CloseHandle(process);
+  return ended;
+}
+
 // Takes every file of paths in `folder` into `files`, skipping what is
 // there already; false when there was none.
 bool TakeAll(const fs::path& folder, std::vector<std::string>& files) {
   const std::vector<fs::path> found = PathsFiles(folder);
   for (const fs::path& paths_file : found) {
+    if (IsStale(paths_file)) {
+      std::error_code ignored;
+      fs::remove(paths_file, ignored);
+      continue;
+    }
     std::ifstream in(paths_file, std::ios::binary);
     for (std::string line; std::getline(in, line);) {
       if (!line.empty() && std::find(files.begin(), files.end(), line) == files.end()) files.push_back(line);

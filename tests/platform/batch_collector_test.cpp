@@ -2,10 +2,13 @@
 // one run, as Explorer starts a verb once per selected file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "convert/file_path.h"
 #include "platform/batch_collector.h"
+#include "platform/private_workspace.h"
 #include "tests/support/test_files.h"
 
 #ifdef _WIN32
@@ -35,11 +38,15 @@ HANDLE StartJoiner(const std::string& kind, const std::string& file, const std::
 }
 
 // Five processes started at once: one of them runs once with all five files,
-// each once; the others run nothing. A process started after that run makes
+// each once; the others run nothing. The files of a process that ended
+// before they were run are not taken. A process started after that run makes
 // one of its own.
 TEST(BatchCollectorTest, ProcessesStartedTogetherMakeOneRun) {
   TempDir out;
   const std::string kind = "test" + std::to_string(GetCurrentProcessId());
+  const std::filesystem::path folder = TemporaryFolder() / ("kelvaro_batch_" + kind);
+  std::filesystem::create_directories(folder);
+  test::WriteFile(Utf8Of(folder / "00000000000000000000-4294967280.paths"), "left.asc\n");
   const std::vector<std::string> files = {"a.asc", "b.asc", "c.asc", "d.asc", "e.asc"};
   std::vector<HANDLE> processes;
   for (const std::string& file : files) processes.push_back(StartJoiner(kind, file, out.path().string()));
@@ -54,12 +61,14 @@ TEST(BatchCollectorTest, ProcessesStartedTogetherMakeOneRun) {
     EXPECT_NE(got.find(file + "\n"), std::string::npos) << file << " is missing from the run: " << got;
   }
   EXPECT_EQ(got.size(), files.size() * std::string("a.asc\n").size()) << got;
+  EXPECT_TRUE(test::ListFolder(folder).empty());
 
   const HANDLE later = StartJoiner(kind, "f.asc", out.path().string());
   WaitForSingleObject(later, INFINITE);
   CloseHandle(later);
   runs = test::ListFolder(out.path());
   ASSERT_EQ(runs.size(), 2u);
+  std::filesystem::remove_all(folder);
 }
 
 #else
