@@ -3,17 +3,20 @@
 # a silent install puts exactly the program folder's files in place, the
 # Start-menu entry and the uninstall entry; the installed kelvaro-convert.exe
 # runs; the uninstaller then removes all of it, but a file the user added.
-#   scripts/windows/check-installer.sh SETUP_EXE PROGRAM_FOLDER
+#   scripts/windows/check-installer.sh SETUP_EXE PROGRAM_FOLDER VERSION SHOWN_VERSION
+# VERSION is the installer's (5.2.0), SHOWN_VERSION what the programs say (5.2):
+# scripts/project-version.sh gives both.
 # It uses a Wine prefix of its own, kept in the cache beside the tests' one.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/scripts/windows/qt-cache.sh"
 setup=$1
 stage=$2
+version=$3
+shown_version=$4
 export KELVARO_WINEPREFIX="$kelvaro_cache/wine-installer"
 wine_run() { sh "$root/scripts/windows/wine-run.sh" "$@"; }
 fail() { echo "check-installer: $*" >&2; exit 1; }
-version=$(sed -n 's/^project(Kelvaro VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvaro'
 
 # folder_of VARIABLE: the Unix path of the folder a Windows environment variable names.
@@ -39,7 +42,7 @@ check_mode() {  # check_mode CurrentUser|AllUsers FOLDER MENU_FOLDER HIVE
   wine_run reg query "$hive\\$key" /v DisplayVersion 2>/dev/null | grep -q "$version" ||
     fail "$mode: no uninstall entry for $version under $hive"
   reported=$(wine_run "$folder/kelvaro-convert.exe" --version | tr -d '\r')
-  [ "$reported" = "kelvaro-convert ${version%.*}" ] || fail "$mode: the installed kelvaro-convert.exe says '$reported'"
+  [ "$reported" = "kelvaro-convert $shown_version" ] || fail "$mode: the installed kelvaro-convert.exe says '$reported'"
 
   # A file of the user's in the folder stays, and so does the folder with it.
   echo "mine" >"$folder/my notes.txt"
