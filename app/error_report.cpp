@@ -1,13 +1,17 @@
 #include "app/error_report.h"
 
+#include <QStringList>
 #include <filesystem>
 #include <new>
+#include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "app/pane_decoding.h"
 #include "convert/io_error.h"
 #include "convert/pane_text.h"
+#include "platform/private_workspace.h"
 
 namespace kelvaro {
 
@@ -73,6 +77,15 @@ QString SystemReason(const std::error_code& code) {
   return QStringLiteral("системная ошибка %1").arg(code.value());
 }
 
+// "её задаёт переменная среды TMPDIR", "её задают переменные среды TMP и TEMP".
+QString TemporaryFolderNamedBy(const std::vector<std::string>& variables) {
+  QStringList names;
+  for (const std::string& name : variables) names << QString::fromStdString(name);
+  if (names.size() == 1) return QStringLiteral("её задаёт переменная среды %1").arg(names.front());
+  const QString last = names.takeLast();
+  return QStringLiteral("её задают переменные среды %1 и %2").arg(names.join(QStringLiteral(", ")), last);
+}
+
 QString FromPath(const std::filesystem::path& path) {
   const std::u8string utf8 = path.u8string();
   return QString::fromUtf8(reinterpret_cast<const char*>(utf8.data()), static_cast<qsizetype>(utf8.size()));
@@ -81,11 +94,7 @@ QString FromPath(const std::filesystem::path& path) {
 }  // namespace
 
 QString DescribeWorkFolderError(const std::exception_ptr& error) {
-#ifdef _WIN32
-  const QString variables = QStringLiteral("её задают переменные среды TMP и TEMP");
-#else
-  const QString variables = QStringLiteral("её задаёт переменная среды TMPDIR");
-#endif
+  const QString variables = TemporaryFolderNamedBy(TemporaryFolderVariables());
   QString where = QStringLiteral("во временной папке системы");
   QString why = QStringLiteral("неизвестная ошибка");
   try {

@@ -115,7 +115,7 @@ TfMain::TfMain(std::unique_ptr<Workspace> work, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       work_(std::move(work)) {
-  setWindowTitle(QStringLiteral("Kelvaro, v 5.2 -- Обработка файла *.asc в файл *.asc.csv"));
+  setWindowTitle(QStringLiteral("Kelvaro, v " KELVARO_VERSION " -- Обработка файла *.asc в файл *.asc.csv"));
   setFixedSize(kClientWidth, kClientHeight);
   setAcceptDrops(true);
 
@@ -141,7 +141,7 @@ void TfMain::createLabels() {
                                            "будет сохранен:"),
                             this),
                  16, 576, 486, 13);
-  Label3 = Place(new QLabel(QStringLiteral("v 5.2 — Kelvaro: *.asc → *.asc.csv"), this), 2, 624, 246, 13);
+  Label3 = Place(new QLabel(QStringLiteral("v " KELVARO_VERSION " — Kelvaro: *.asc → *.asc.csv"), this), 2, 624, 246, 13);
   FitCaptions({Label1, Label2, Label3});
 }
 

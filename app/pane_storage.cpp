@@ -1,51 +1,10 @@
 #include "app/pane_storage.h"
 
-#include <cstddef>
-#include <cstdlib>
-#include <new>
-
 #include "convert/pane_text.h"
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "platform/large_blocks.h"
 
 namespace kelvaro {
 
-#if defined(__linux__)
-
-namespace {
-
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// Blocks this large and more are aligned to a huge page and offered for them.
-constexpr std::size_t kLargeBlock = std::size_t{4} << 20;
-constexpr std::size_t kPage = 4096;
-
-void* Allocate(std::size_t bytes) {
-  if (bytes < kLargeBlock) return ::operator new(bytes);
-  void* block = nullptr;
-  if (::posix_memalign(&block, kHugePage, bytes) != 0) throw std::bad_alloc();
-  // Only advice: where the kernel has no huge page to give, small ones serve.
-  ::madvise(block, (bytes + kPage - 1) / kPage * kPage, MADV_HUGEPAGE);
-  return block;
-}
-
-void Release(void* block, std::size_t bytes) {
-  if (bytes < kLargeBlock) {
-    ::operator delete(block);
-  } else {
-    std::free(block);
-  }
-}
-
-}  // namespace
-
-void UseHugePagesForPaneTexts() { SetPaneStorage({Allocate, Release}); }
-
-#else
-
-void UseHugePagesForPaneTexts() {}
-
-#endif
+void UseHugePagesForPaneTexts() { SetPaneStorage({AllocateLargeBlock, ReleaseLargeBlock}); }
 
 }  // namespace kelvaro

@@ -15,6 +15,7 @@
 #include "convert/text_encoding.h"
 #include "platform/replace_file.h"
 #include "platform/source_file.h"
+#include "platform/standard_streams.h"
 
 namespace kelvaro::cli {
 

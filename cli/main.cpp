@@ -5,18 +5,12 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <csignal>
-#endif
-
 #include "cli/convert_source.h"
 #include "cli/messages.h"
 #include "cli/options.h"
 #include "convert/io_error.h"
 #include "platform/signal_clean_up.h"
+#include "platform/standard_streams.h"
 
 namespace {
 
@@ -29,8 +23,8 @@ constexpr int kUsageError = 2;
 // named itself (the source or the result), with what the user does about it.
 void ReportFailure(const std::string& source, const std::exception& error) {
   if (const auto* in_use = dynamic_cast<const kelvaro::FileInUseError*>(&error)) {
-    kelvaro::cli::WriteErrorLine(kelvaro::cli::QuoteFileName(in_use->path()) +
-                                 ": the file is open in another program; close it and run again");
+    kelvaro::WriteErrorLine(kelvaro::cli::QuoteFileName(in_use->path()) +
+                            ": the file is open in another program; close it and run again");
     return;
   }
   std::string where = kelvaro::cli::QuoteFileName(source);
@@ -39,7 +33,7 @@ void ReportFailure(const std::string& source, const std::exception& error) {
     if (io->line() > 0) where += ":" + std::to_string(io->line());
     message += " (code " + std::to_string(io->code()) + ")";
   }
-  kelvaro::cli::WriteErrorLine(where + ": " + kelvaro::cli::EscapeControlCharacters(message));
+  kelvaro::WriteErrorLine(where + ": " + kelvaro::cli::EscapeControlCharacters(message));
 }
 
 }  // namespace
@@ -49,8 +43,8 @@ int main(int argc, char* argv[]) {
   try {
     options = kelvaro::cli::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const kelvaro::cli::UsageError& error) {
-    kelvaro::cli::WriteErrorLine("kelvaro-convert: " + error.message);
-    kelvaro::cli::WriteErrorLine("Try 'kelvaro-convert --help' for more information.");
+    kelvaro::WriteErrorLine("kelvaro-convert: " + error.message);
+    kelvaro::WriteErrorLine("Try 'kelvaro-convert --help' for more information.");
     return kUsageError;
   }
   if (options.help) {
@@ -64,15 +58,7 @@ int main(int argc, char* argv[]) {
 
   // A result half written when a signal ends the run is removed.
   kelvaro::signal_clean_up::Install();
-#ifdef _WIN32
-  // The table's CR LF, and a workbook's bytes, must reach standard output as
-  // they stand, not with CR before each LF.
-  _setmode(_fileno(stdout), _O_BINARY);
-#else
-  // A reader that stops early (`--stdout | head`) becomes a write error, so the
-  // program reports it and ends normally instead of by a signal.
-  std::signal(SIGPIPE, SIG_IGN);
-#endif
+  kelvaro::PrepareStandardOutput();
   kelvaro::TableFormat format;
   if (options.decimal_comma) format.decimal_mark = ',';
 

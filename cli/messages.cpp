@@ -4,10 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace kelvaro::cli {
 
 namespace {
@@ -66,25 +62,6 @@ std::string EscapeControlCharacters(std::string_view message) {
     }
   }
   return escaped;
-}
-
-void WriteErrorLine(std::string_view utf8_line) {
-  std::string line(utf8_line);
-  line += '\n';
-#ifdef _WIN32
-  const HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
-  DWORD mode = 0;
-  if (console != INVALID_HANDLE_VALUE && GetConsoleMode(console, &mode)) {
-    const int size = static_cast<int>(line.size());
-    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, line.data(), size, nullptr, 0)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, line.data(), size, wide.data(), static_cast<int>(wide.size()));
-    DWORD written = 0;
-    WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-    return;
-  }
-#endif
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
 }
 
 }  // namespace kelvaro::cli

@@ -13,12 +13,7 @@ namespace kelvaro::cli {
 std::string QuoteFileName(std::string_view name);
 
 // A message with every control character written as a C escape ("\n",
-// "\t", "\x1b"), so that it stays on its one line.
+// "\t", "\033" for ESC), so that it stays on its one line.
 std::string EscapeControlCharacters(std::string_view message);
-
-// Writes a line of UTF-8 text to standard error. A Windows console shows it
-// through the console's own UTF-16 call, so that a Cyrillic path reads as
-// such; anywhere else the bytes go out as they are.
-void WriteErrorLine(std::string_view utf8_line);
 
 }  // namespace kelvaro::cli

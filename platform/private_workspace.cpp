@@ -201,6 +201,14 @@ fs::path TemporaryFolder() {
 #endif
 }
 
+std::vector<std::string> TemporaryFolderVariables() {
+#ifdef _WIN32
+  return {"TMP", "TEMP"};
+#else
+  return {"TMPDIR"};
+#endif
+}
+
 std::unique_ptr<Workspace> CreatePrivateWorkspace() {
   const fs::path base = TemporaryFolder();
   RemoveDeadWorkFolders(base);

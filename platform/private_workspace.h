@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "convert/workspace.h"
 
@@ -26,5 +28,9 @@ std::unique_ptr<Workspace> CreatePrivateWorkspace();
 // The system's folder for temporary files: $TMPDIR when it is set and not
 // empty, else /tmp; on Windows the user's temporary folder.
 std::filesystem::path TemporaryFolder();
+
+// The environment variables that choose that folder, as a user would set
+// them: TMPDIR; on Windows TMP and TEMP.
+std::vector<std::string> TemporaryFolderVariables();
 
 }  // namespace kelvaro

@@ -11,7 +11,6 @@
 #define KELVARO_POSIX_SIGNALS 1
 #elif defined(_WIN32)
 #include <windows.h>
-#include <cstdio>
 #define KELVARO_CONSOLE_EVENTS 1
 #endif
 
@@ -36,9 +35,10 @@ bool Holds(const Entry& entry, std::string_view path) {
          std::memcmp(entry.path, path.data(), path.size()) == 0;
 }
 
-// Removes every watched file, then every watched folder. Only calls that are
-// safe in a signal handler.
-void RemoveAll() {
+}  // namespace
+
+// Only calls that are safe in a signal handler.
+void RemoveWatched() {
   for (const bool folders : {false, true}) {
     for (const Entry& entry : entries) {
       if (entry.used.load() == 0 || entry.folder != folders) continue;
@@ -49,18 +49,27 @@ void RemoveAll() {
         ::unlink(entry.path);
       }
 #elif defined(KELVARO_CONSOLE_EVENTS)
-      std::remove(entry.path);
+      // The paths are UTF-8, and std::remove cannot remove a folder.
+      wchar_t wide[kMaxPath];
+      if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, entry.path, -1, wide, kMaxPath) == 0) continue;
+      if (folders) {
+        RemoveDirectoryW(wide);
+      } else {
+        DeleteFileW(wide);
+      }
 #endif
     }
   }
 }
+
+namespace {
 
 #ifdef KELVARO_POSIX_SIGNALS
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void RemoveAndEnd(int signal_number) {
-  RemoveAll();
+  RemoveWatched();
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
   sigemptyset(&default_action.sa_mask);
@@ -85,7 +94,7 @@ void InstallHandlers() {
 #elif defined(KELVARO_CONSOLE_EVENTS)
 
 BOOL WINAPI RemoveOnConsoleEvent(DWORD) {
-  RemoveAll();
+  RemoveWatched();
   return FALSE;  // on to the default handler, which ends the program
 }
 

@@ -25,4 +25,8 @@ void Watch(std::string_view path, bool folder = false);
 // Stops watching `path` (it is gone, or it is the user's now).
 void Forget(std::string_view path);
 
+// Removes every watched path now, files before folders, as a signal does
+// before it ends the program.
+void RemoveWatched();
+
 }  // namespace kelvaro::signal_clean_up

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds Kelvaro and runs every test through CTest, then again under the
-# sanitizers, then the Windows build's checks under Wine.
+# sanitizers, then on the fast paths' plain twins, then the Windows build's
+# checks under Wine.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 sh "$root/scripts/install-deps.sh" --tests
@@ -12,6 +13,12 @@ ctest --test-dir "$root/build" --output-on-failure --parallel "$(nproc 2>/dev/nu
 sh "$root/scripts/build.sh" "$root/build-sanitize" -DKELVARO_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$(nproc 2>/dev/null || echo 2)"
+
+# Every test once more on the plain twins of the fast paths (every
+# KELVARO_PLAIN_* switch on), so that each fast path and its plain twin keep
+# giving the same tables.
+sh "$root/scripts/build.sh" "$root/build-plain" -DCMAKE_BUILD_TYPE=Release -DKELVARO_PLAIN_FAST_PATHS=ON
+ctest --test-dir "$root/build-plain" --output-on-failure --parallel "$(nproc 2>/dev/null || echo 2)"
 
 # The Windows build: cross-built with MinGW-w64 and tested under Wine; the
 # window's part only where the Qt for Windows is cached (one line says so

@@ -13,17 +13,20 @@
 # their commands run as Explorer would run them. The uninstaller then removes
 # all of it, but a file the user added and another program's value beside the
 # entries.
-#   scripts/windows/check-installer.sh SETUP_EXE PROGRAM_FOLDER
+#   scripts/windows/check-installer.sh SETUP_EXE PROGRAM_FOLDER VERSION SHOWN_VERSION
+# VERSION is the installer's (5.2.0), SHOWN_VERSION what the programs say (5.2):
+# scripts/project-version.sh gives both.
 # It uses a Wine prefix of its own, kept in the cache beside the tests' one.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/scripts/windows/qt-cache.sh"
 setup=$1
 stage=$2
+version=$3
+shown_version=$4
 export KELVARO_WINEPREFIX="$kelvaro_cache/wine-installer"
 wine_run() { sh "$root/scripts/windows/wine-run.sh" "$@"; }
 fail() { echo "check-installer: $*" >&2; exit 1; }
-version=$(sed -n 's/^project(Kelvaro VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvaro'
 associations='Software\Classes\SystemFileAssociations\.asc'
 send_to_link='Microsoft/Windows/SendTo/Kelvaro (таблица csv).lnk'
@@ -117,7 +120,7 @@ check_mode() {  # check_mode CurrentUser|AllUsers FOLDER MENU_FOLDER HIVE
   wine_run reg query "$hive\\$key" /v DisplayVersion 2>/dev/null | grep -q "$version" ||
     fail "$mode: no uninstall entry for $version under $hive"
   reported=$(wine_run "$folder/kelvaro-convert.exe" --version | tr -d '\r')
-  [ "$reported" = "kelvaro-convert ${version%.*}" ] || fail "$mode: the installed kelvaro-convert.exe says '$reported'"
+  [ "$reported" = "kelvaro-convert $shown_version" ] || fail "$mode: the installed kelvaro-convert.exe says '$reported'"
   check_entries "$mode" "$hive" "$folder" "$(folder_of APPDATA)"
   # Another program's value beside the entries, which the uninstaller leaves.
   wine_run reg add "$hive\\$associations" /v PerceivedType /d text /f >/dev/null

@@ -27,8 +27,8 @@ cp "$qt/bin/Qt6Core.dll" "$qt/bin/Qt6Gui.dll" "$qt/bin/Qt6Widgets.dll" "$dest/"
 cp "$qt/plugins/platforms/qwindows.dll" "$dest/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$dest/styles/"
 cp "$runtime/libgcc_s_seh-1.dll" "$runtime/libstdc++-6.dll" /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$dest/"
-# Qt's own texts (the line edits' menus, standard buttons) in Russian, for
-# the window to load; it does not load them yet.
+# Qt's own texts (the line edits' menus, standard buttons) in Russian, which
+# the window loads from its translations folder (app/russian_texts.cpp).
 cp /usr/share/qt6/translations/qtbase_ru.qm "$dest/translations/"
 find "$dest" \( -name '*.exe' -o -name '*.dll' \) -exec "$strip" --strip-unneeded {} +
 
@@ -48,16 +48,20 @@ crlf /usr/share/doc/libz-mingw-w64-dev/copyright "$dest/licenses/zlib.txt"
 # Every imported DLL is shipped here or is one of Windows's own (those Wine's
 # prefix has in system32 stand for them).
 system32="$(sh "$root/scripts/windows/wine-run.sh" winepath -u 'C:\windows\system32' 2>/dev/null)"
-missing=""
-for binary in $(find "$dest" \( -name '*.exe' -o -name '*.dll' \)); do
-  for dll in $(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^[[:space:]]*DLL Name: //p'); do
+missing=$(mktemp)
+binaries=$(mktemp)
+trap 'rm -f "$missing" "$binaries"' EXIT
+# A list, one name a line, so that a name with a space stays one name.
+find "$dest" \( -name '*.exe' -o -name '*.dll' \) >"$binaries"
+while IFS= read -r binary; do
+  x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^[[:space:]]*DLL Name: //p' | while IFS= read -r dll; do
     lower=$(echo "$dll" | tr 'A-Z' 'a-z')
     if [ -n "$(find "$dest" -maxdepth 1 -iname "$dll")" ]; then continue; fi
     case "$lower" in api-ms-win-*) continue ;; esac
-    [ -e "$system32/$lower" ] || missing="$missing ${binary#"$dest"/}:$dll"
+    [ -e "$system32/$lower" ] || echo "${binary#"$dest"/}:$dll" >>"$missing"
   done
-done
-if [ -n "$missing" ]; then
-  echo "deploy: DLLs neither shipped nor part of Windows:$missing" >&2
+done <"$binaries"
+if [ -s "$missing" ]; then
+  echo "deploy: DLLs neither shipped nor part of Windows: $(tr '\n' ' ' <"$missing")" >&2
   exit 1
 fi

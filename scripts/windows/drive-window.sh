@@ -60,7 +60,8 @@ start_window() {
   # shellcheck disable=SC2086 # the arguments are words by design
   sh "$root/scripts/windows/wine-run.sh" "$exe" ${KELVARO_WINDOW_ARGS:-} "$@" >"$work/window.log" 2>&1 &
   window_program=$!
-  title='Kelvaro, v 5.2 -- Обработка файла \*.asc в файл \*.asc.csv'
+  # Any version: the window tests check the one it shows.
+  title='Kelvaro, v [0-9.]* -- Обработка файла \*.asc в файл \*.asc.csv'
   window=""
   for _ in $(seq 120); do
     window=$(xdotool search --name "^$title\$" 2>/dev/null | head -1) && [ -n "$window" ] && break

@@ -22,7 +22,7 @@ sh "$root/scripts/windows/build-xlsxwriter.sh"
 started=$(date +%s)
 sh "$root/scripts/windows/configure-qt-build.sh" "$build" >/dev/null
 cmake --build "$build" --target kelvaro kelvaro-convert --parallel "$(nproc 2>/dev/null || echo 2)"
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+version=$(sh "$root/scripts/project-version.sh" "$build")
 name="kelvaro-$version-win64"
 
 mkdir -p "$dist"
@@ -56,6 +56,7 @@ size_kb=$(du -sk "$stage" | cut -f1)
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DLISTS="$lists" -DICON="$root/packaging/windows/kelvaro.ico" \
   -DSIZE_KB="$size_kb" -DOUTFILE="$dist/$name-setup.exe" "$root/packaging/windows/kelvaro.nsi"
 
-sh "$root/scripts/windows/check-installer.sh" "$dist/$name-setup.exe" "$stage"
+sh "$root/scripts/windows/check-installer.sh" "$dist/$name-setup.exe" "$stage" \
+  "$version" "$(sh "$root/scripts/project-version.sh" "$build" --shown)"
 echo "Built in $(($(date +%s) - started)) s:"
 ls -l "$dist/$name.zip" "$dist/$name-setup.exe"

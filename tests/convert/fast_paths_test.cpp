@@ -200,7 +200,11 @@ TEST(FastPaths, CopiedPlainDecimalsAreWhatFormattingTheirValueWrites) {
       }
     }
   }
-  EXPECT_GT(copied, compared / 36);  // the copy is taken, not only the formatting
+  // The copy is taken, not only the formatting; a build of the plain twins
+  // (KELVARO_PLAIN_FAST_PATHS) takes it never, and only compares.
+#ifndef KELVARO_PLAIN_NUMBER_FIELDS
+  EXPECT_GT(copied, compared / 36);
+#endif
   if (rounds > 1) std::printf("  compared %zu fields, %zu of them copied\n", compared, copied);
 }
 
@@ -372,7 +376,11 @@ TEST(FastPaths, CopiedTableLinesAreWhatTheNormalizedLinesGive) {
     expected += "\r\n";
     ASSERT_EQ(std::string_view(out, static_cast<std::size_t>(end - out)), expected) << "[" << line << "]";
   }
-  EXPECT_GT(copied, 20000u);  // the straight path is taken, not only the two steps
+  // The straight path is taken, not only the two steps (except in a build of
+  // the plain twins, which never takes it).
+#if !defined(KELVARO_PLAIN_TABLE_LINES) && !defined(KELVARO_PLAIN_NUMBER_FIELDS)
+  EXPECT_GT(copied, 20000u);
+#endif
 }
 
 // The lines of `text` as the read step breaks them, a byte at a time.
