@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 
+#include "convert/line_breaks.h"
 #include "convert/text_encoding.h"
 #include "convert/windows_1251.h"
 
@@ -19,19 +20,19 @@ QString DecodeUtf8(std::string_view bytes) {
 
 // Rewrites the line breaks of `text` to '\n' in place: the text only shrinks.
 void MakeNewlineBreaks(QString& text) {
-  const qsizetype size = text.size();
   if (text.indexOf(u'\r') < 0) return;
-  QChar* data = text.data();
-  qsizetype out = 0;
-  for (qsizetype in = 0; in < size; ++in) {
-    if (data[in] == u'\r') {
-      data[out++] = u'\n';
-      if (in + 1 < size && data[in + 1] == u'\n') ++in;
+  char16_t* const data = reinterpret_cast<char16_t*>(text.data());
+  const char16_t* const end = data + text.size();
+  char16_t* out = data;
+  for (const char16_t* in = data; in != end;) {
+    if (*in == u'\r' || *in == u'\n') {
+      in += LineBreakSize(in, end);  // before the break is overwritten
+      *out++ = u'\n';
     } else {
-      data[out++] = data[in];
+      *out++ = *in++;
     }
   }
-  text.truncate(out);
+  text.truncate(out - data);
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <memory>
 #include <system_error>
 
-#include "convert/byte_scan.h"
 #include "convert/file_path.h"
 #include "convert/io_error.h"
+#include "convert/line_breaks.h"
 #include "convert/text_record_file.h"
 
 namespace kelvaro {
@@ -81,32 +81,27 @@ std::string PathToSystem(std::string_view utf8_path) { return std::string(utf8_p
 PaneText WithCrLfLineBreaks(std::string_view bytes) {
   PaneText out;
   out.reserve(bytes.size() + bytes.size() / 32);
-  const char* p = bytes.data();
-  const char* const end = p + bytes.size();
-  const char* run = p;  // the start of the bytes that pass unchanged
-  for (;;) {
-    p = FindLineBreak(p, end);
-    if (p == end) break;
-    if (*p == '\r' && p + 1 != end && p[1] == '\n') {
-      p += 2;
-      continue;
-    }
-    out.append(run, p);
+  const char* const end = bytes.data() + bytes.size();
+  const char* run = bytes.data();  // the start of the bytes that pass unchanged
+  for (const char* p = run;;) {
+    const LineEnd found = FindLineEnd<CtrlZ::kIsText>(p, end);
+    if (found.break_size() == 0) break;
+    p = found.next;
+    if (found.break_size() == 2) continue;
+    out.append(run, found.stop);
     out += "\r\n";
-    run = ++p;
+    run = p;
   }
   out.append(run, end);
   return out;
 }
 
 bool HasOnlyCrLfLineBreaks(std::string_view bytes) {
-  const char* p = bytes.data();
-  const char* const end = p + bytes.size();
-  for (;;) {
-    p = FindLineBreak(p, end);
-    if (p == end) return true;
-    if (*p == '\n' || p + 1 == end || p[1] != '\n') return false;
-    p += 2;
+  const char* const end = bytes.data() + bytes.size();
+  for (const char* p = bytes.data();;) {
+    const LineEnd found = FindLineEnd<CtrlZ::kIsText>(p, end);
+    if (found.break_size() != 2) return found.break_size() == 0;
+    p = found.next;
   }
 }
 

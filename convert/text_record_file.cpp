@@ -7,18 +7,15 @@
 #include <system_error>
 #include <utility>
 
-#include "convert/byte_scan.h"
 #include "convert/file_path.h"
 #include "convert/fixed_format.h"
 #include "convert/io_error.h"
+#include "convert/line_breaks.h"
 #include "convert/number_text.h"
 
 namespace kelvaro {
 
 namespace {
-
-constexpr char kCr = 13;
-constexpr char kLf = 10;
 
 bool ParentFolderExists(const std::string& path) {
   std::error_code ignored;
@@ -146,7 +143,7 @@ void TextRecordFile::ReadUpToLineEnd(std::string& line, std::size_t limit) {
   while (line.size() < limit && Fill()) {
     const char* begin = in_.get() + in_pos_;
     const std::size_t available = std::min(in_len_ - in_pos_, limit - line.size());
-    const std::size_t n = static_cast<std::size_t>(FindLineStop(begin, begin + available) - begin);
+    const std::size_t n = static_cast<std::size_t>(FindLineEnd(begin, begin + available).stop - begin);
     line.append(begin, n);
     in_pos_ += n;
     if (n < available) return;  // stopped at a line end or at 26
@@ -168,17 +165,7 @@ std::string TextRecordFile::ReadField(std::size_t n) {
 }
 
 void TextRecordFile::SkipLine() {
-  RequireReading();
-  while (Fill()) {
-    const char c = in_[in_pos_];
-    if (c == kEndOfText) return;
-    ++in_pos_;
-    if (c == kLf) return;
-    if (c == kCr) {
-      if (Fill() && in_[in_pos_] == kLf) ++in_pos_;
-      return;
-    }
-  }
+  for (bool line_ends = false; !line_ends;) ReadLinePiece(line_ends);
 }
 
 std::string_view TextRecordFile::ReadRecordLine() {
@@ -190,13 +177,14 @@ std::string_view TextRecordFile::ReadLinePiece(bool& line_ends) { return ReadLin
 
 std::string_view TextRecordFile::ReadLineView(bool whole, bool& line_ends) {
   RequireReading();
-  std::size_t length = 0;  // bytes after in_pos_ known to hold no line stop
+  std::size_t length = 0;  // bytes after in_pos_ known to hold no line end
+  std::size_t advance = 0;  // from in_pos_ to the next line
   for (;;) {
-    const char* line = in_.get() + in_pos_;
-    length = static_cast<std::size_t>(FindLineStop(line + length, in_.get() + in_len_) - line);
-    const std::size_t stop = in_pos_ + length;
-    // A CR needs the byte after it, which may still be in the file.
-    if (stop < in_len_ && (in_[stop] != kCr || stop + 1 < in_len_)) break;
+    const char* const line = in_.get() + in_pos_;
+    const LineEnd found = FindLineEnd(line + length, in_.get() + in_len_);
+    length = static_cast<std::size_t>(found.stop - line);
+    advance = static_cast<std::size_t>(found.next - line);
+    if (!found.open) break;
     if (!whole && in_pos_ == 0 && in_len_ == in_capacity_) {
       // The buffer is full of the line: a piece of it, the rest to come.
       line_ends = false;
@@ -207,11 +195,7 @@ std::string_view TextRecordFile::ReadLineView(bool whole, bool& line_ends) {
   }
   line_ends = true;
   const std::string_view line(in_.get() + in_pos_, length);
-  in_pos_ += length;
-  if (in_pos_ < in_len_ && in_[in_pos_] != kEndOfText) {
-    const bool cr = in_[in_pos_++] == kCr;
-    if (cr && in_pos_ < in_len_ && in_[in_pos_] == kLf) ++in_pos_;
-  }
+  in_pos_ += advance;
   return line;
 }
 
