@@ -30,7 +30,7 @@ bool MatchesNumberGrammar(std::string_view token);
 // needless leading zero, optionally "." and at least one digit, and not a
 // negative zero. With zeros added up to a field's decimals, such a token is
 // what the fixed-point writer makes of its value, as long as the field holds
-// few enough digits (WritePlainDecimal says when).
+// few enough digits (CopiedDecimalLength says when).
 struct PlainDecimal {
   std::string_view text;  // empty when the token is no plain decimal
   int integer_digits = 0;

@@ -160,7 +160,7 @@ void MoveField(char* out, std::string_view field) {
 }
 
 // The line of `name` (a name field as it stands) and `numbers` in `table`,
-// every number copied from its text (WritePlainDecimal's rule); nullptr,
+// every number copied from its text (CopiedDecimalLength); nullptr,
 // having written nothing that counts, when a number cannot be copied or the
 // CSV name needs quotes, and with `unnormalized`, when a number would fill
 // its normalized field, where it would join its neighbour. Writes at most
@@ -168,9 +168,6 @@ void MoveField(char* out, std::string_view field) {
 template <Table table, bool unnormalized, Moves moves = Moves::kExact>
 char* WriteCopiedLine(std::string_view name, std::size_t name_padding,
                       const std::array<ScannedNumber, kNumberCount>& numbers, const TableFormat& format, char* out) {
-#if defined(KELVARO_PLAIN_NUMBER_FIELDS)
-  return nullptr;
-#endif
   if constexpr (table == Table::kCsv) {
     if (NeedsQuotes(name, format.separator)) return nullptr;
   }
@@ -184,10 +181,9 @@ char* WriteCopiedLine(std::string_view name, std::size_t name_padding,
   for (std::size_t i = 0; i < kNumberCount; ++i) {
     const PlainDecimal& number = numbers[i].plain;
     const int decimals = kNumberFields[i].decimals;
-    if (number.text.empty() || number.decimals > decimals || number.integer_digits + decimals > 15) return nullptr;
+    const std::size_t length = CopiedDecimalLength(number, decimals);
+    if (length == 0) return nullptr;
     if constexpr (table == Table::kCsv) *out++ = format.separator;
-    const std::size_t length = number.text.size() + (number.decimals == 0 && decimals > 0 ? 1 : 0) +
-                               static_cast<std::size_t>(decimals - number.decimals);
     if (unnormalized && i > 0 && length >= static_cast<std::size_t>(kNumberFields[i].normalized_width)) {
       return nullptr;
     }
@@ -199,9 +195,7 @@ char* WriteCopiedLine(std::string_view name, std::size_t name_padding,
     }
     MoveField<moves, 16>(out, number.text);
     if (number.decimals > 0) out[number.text.size() - static_cast<std::size_t>(number.decimals) - 1] = format.decimal_mark;
-    out += number.text.size();
-    if (number.decimals == 0 && decimals > 0) *out++ = format.decimal_mark;
-    for (int k = number.decimals; k < decimals; ++k) *out++ = '0';
+    out = AppendCopiedDecimals(out + number.text.size(), number, decimals, format.decimal_mark);
   }
   return out;
 }

@@ -71,7 +71,7 @@ inline constexpr std::size_t kFieldMoveReach = 32;
 
 // The record's table line and its CR LF, straight from the record, for the
 // usual record whose numbers are all plain decimals that both tables copy
-// (WritePlainDecimal) and whose name needs no quotes: the same bytes as
+// (CopiedDecimalLength) and whose name needs no quotes: the same bytes as
 // AppendNormalizedLine followed by AppendTableLine, without the normalized
 // line in between. Writes at most kMaxCopiedTableLine bytes at `out` and
 // returns their end; returns nullptr, having written nothing, for any other
