@@ -26,7 +26,7 @@ constexpr qsizetype kShownTokenCharacters = 40;
 
 // `bytes` as a pane in `encoding` shows them, cut after `characters`
 // characters (never inside one) and then ended by "…".
-QString ShownText(std::string_view bytes, PaneEncoding encoding, qsizetype characters) {
+QString ShownText(std::string_view bytes, TextEncoding encoding, qsizetype characters) {
   // Only the bytes that can hold the shown characters are decoded; a
   // character cut at their end lies beyond them.
   const std::string_view decoded = bytes.substr(0, static_cast<std::size_t>(characters) * kMostBytesPerCharacter);
@@ -49,8 +49,8 @@ QString DescribeIoError(const IoError& error, const std::string& source_path, St
       ReadSourceLine(source_path, error.line(), kShownLineCharacters * kMostBytesPerCharacter + 1);
   std::string_view line = read;
   // The line's token reads as the line does.
-  const PaneEncoding encoding = DetectPaneEncoding(line);
-  if (encoding == PaneEncoding::kUtf8 && line.starts_with(kUtf8ByteOrderMark)) {
+  const TextEncoding encoding = EncodingOf(line);
+  if (encoding == TextEncoding::kUtf8 && line.starts_with(kUtf8ByteOrderMark)) {
     line.remove_prefix(kUtf8ByteOrderMark.size());
   }
   report += QStringLiteral("\n\nСтрока %1 исходного файла:\n%2")

@@ -3,7 +3,6 @@
 #include <QStringDecoder>
 
 #include "convert/line_breaks.h"
-#include "convert/text_encoding.h"
 #include "convert/windows_1251.h"
 
 namespace kelvaro {
@@ -37,10 +36,6 @@ void MakeNewlineBreaks(QString& text) {
 
 }  // namespace
 
-PaneEncoding DetectPaneEncoding(std::string_view bytes) {
-  return EncodingOf(bytes) == TextEncoding::kUtf8 ? PaneEncoding::kUtf8 : PaneEncoding::kWindows1251;
-}
-
 QString DecodeWindows1251(std::string_view bytes) {
   QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
   QChar* out = text.data();
@@ -48,19 +43,19 @@ QString DecodeWindows1251(std::string_view bytes) {
   return text;
 }
 
-QString DecodePaneBytes(std::string_view bytes, PaneEncoding encoding) {
-  return encoding == PaneEncoding::kUtf8 ? DecodeUtf8(bytes) : DecodeWindows1251(bytes);
+QString DecodePaneBytes(std::string_view bytes, TextEncoding encoding) {
+  return encoding == TextEncoding::kUtf8 ? DecodeUtf8(bytes) : DecodeWindows1251(bytes);
 }
 
-QString PaneDisplayText(std::string_view bytes, PaneEncoding encoding) {
+QString PaneDisplayText(std::string_view bytes, TextEncoding encoding) {
   QString text = DecodePaneBytes(bytes, encoding);
   MakeNewlineBreaks(text);
   return text;
 }
 
 QString PaneDisplayText(std::string_view bytes) {
-  const PaneEncoding encoding = DetectPaneEncoding(bytes);
-  if (encoding == PaneEncoding::kUtf8 && bytes.starts_with(kUtf8ByteOrderMark)) {
+  const TextEncoding encoding = EncodingOf(bytes);
+  if (encoding == TextEncoding::kUtf8 && bytes.starts_with(kUtf8ByteOrderMark)) {
     bytes.remove_prefix(kUtf8ByteOrderMark.size());
   }
   return PaneDisplayText(bytes, encoding);

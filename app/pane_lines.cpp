@@ -32,9 +32,9 @@ std::size_t EstimatedLines(std::string_view bytes) {
 
 }  // namespace
 
-PaneLines::PaneLines(std::string_view bytes) : bytes_(bytes), encoding_(DetectPaneEncoding(bytes)) {
+PaneLines::PaneLines(std::string_view bytes) : bytes_(bytes), encoding_(EncodingOf(bytes)) {
   std::size_t from = 0;
-  if (encoding_ == PaneEncoding::kUtf8 && bytes.starts_with(kUtf8ByteOrderMark)) from = kUtf8ByteOrderMark.size();
+  if (encoding_ == TextEncoding::kUtf8 && bytes.starts_with(kUtf8ByteOrderMark)) from = kUtf8ByteOrderMark.size();
   starts_.front() = from;
   index(from);
 }
@@ -44,7 +44,7 @@ void PaneLines::measure(std::size_t start, std::size_t end) {
   // no counting.
   const std::size_t length = end - start;
   if (length <= longest_) return;
-  longest_ = encoding_ == PaneEncoding::kUtf8 ? std::max(longest_, Utf16Units(bytes_.substr(start, length))) : length;
+  longest_ = encoding_ == TextEncoding::kUtf8 ? std::max(longest_, Utf16Units(bytes_.substr(start, length))) : length;
 }
 
 void PaneLines::index(std::size_t from) {
