@@ -6,8 +6,9 @@
 #include <system_error>
 
 #include "app/pane_decoding.h"
+#include "convert/file_path.h"
 #include "convert/io_error.h"
-#include "convert/pane_text.h"
+#include "convert/text_record_file.h"
 
 namespace kelvaro {
 
@@ -23,6 +24,26 @@ QString FromUtf8(const char* text) { return QString::fromUtf8(text); }
 
 // A token in the explanation shows no more than this many characters.
 constexpr qsizetype kShownTokenCharacters = 40;
+
+// Line `number` (1-based) of the source at `path`, broken into lines as the
+// steps break it, at most `limit` bytes of it; empty when the file has no
+// such line or cannot be read. Nothing but a regular file is read, so that a
+// pipe or a device never blocks.
+std::string ReadSourceLine(const std::string& path, std::size_t number, std::size_t limit) {
+  std::error_code ignored;
+  if (number == 0 || !std::filesystem::is_regular_file(FilePath(path), ignored)) return {};
+  TextRecordFile file(path);
+  try {
+    file.OpenForReading();
+    for (std::size_t line = 1; line < number; ++line) {
+      if (file.AtEnd()) return {};
+      file.SkipLine();
+    }
+    return file.ReadField(limit);
+  } catch (const IoError&) {
+    return {};
+  }
+}
 
 // `bytes` as a pane in `encoding` shows them, cut after `characters`
 // characters (never inside one) and then ended by "…".

@@ -20,4 +20,9 @@ inline std::string Utf8Of(const std::filesystem::path& path) {
   return std::string(reinterpret_cast<const char*>(utf8.data()), utf8.size());
 }
 
+// Converts a path held as UTF-8 text into the form the file system takes.
+// The file systems Kelvaro runs on take UTF-8 (the Windows programs by their
+// code page), so it passes unchanged.
+inline std::string PathToSystem(std::string_view utf8_path) { return std::string(utf8_path); }
+
 }  // namespace kelvaro

@@ -8,7 +8,6 @@
 #include "convert/file_path.h"
 #include "convert/io_error.h"
 #include "convert/line_breaks.h"
-#include "convert/text_record_file.h"
 
 namespace kelvaro {
 
@@ -39,13 +38,6 @@ PaneText ReadBytes(const std::function<std::size_t(char*, std::size_t)>& read, s
   return bytes;
 }
 
-// Whether `path` names a regular file: nothing else is read, so that a pipe
-// or a device never blocks or streams without end.
-bool IsRegularFile(const std::string& path) {
-  std::error_code ignored;
-  return fs::is_regular_file(FilePath(path), ignored);
-}
-
 // The whole file's bytes as they stand.
 PaneText ReadWholeFile(const std::string& path) {
   std::error_code error;
@@ -65,18 +57,7 @@ PaneText ReadWholeFile(const std::string& path) {
       size_error ? 0 : size);
 }
 
-PaneStorage pane_storage = {[](std::size_t bytes) { return ::operator new(bytes); },
-                            [](void* block, std::size_t) { ::operator delete(block); }};
-
 }  // namespace
-
-void SetPaneStorage(const PaneStorage& storage) { pane_storage = storage; }
-
-void* AllocatePaneStorage(std::size_t bytes) { return pane_storage.allocate(bytes); }
-
-void ReleasePaneStorage(void* block, std::size_t bytes) noexcept { pane_storage.release(block, bytes); }
-
-std::string PathToSystem(std::string_view utf8_path) { return std::string(utf8_path); }
 
 PaneText WithCrLfLineBreaks(std::string_view bytes) {
   PaneText out;
@@ -119,21 +100,6 @@ PaneText LoadPaneText(const std::string& path) { return InCrLfLineBreaks(ReadWho
 
 PaneText ReadPaneText(const std::function<std::size_t(char*, std::size_t)>& read, std::uint64_t expected_size) {
   return InCrLfLineBreaks(ReadBytes(read, expected_size));
-}
-
-std::string ReadSourceLine(const std::string& path, std::size_t number, std::size_t limit) {
-  if (number == 0 || !IsRegularFile(path)) return {};
-  TextRecordFile file(path);
-  try {
-    file.OpenForReading();
-    for (std::size_t line = 1; line < number; ++line) {
-      if (file.AtEnd()) return {};
-      file.SkipLine();
-    }
-    return file.ReadField(limit);
-  } catch (const IoError&) {
-    return {};
-  }
 }
 
 }  // namespace kelvaro
