@@ -143,8 +143,7 @@ void AppendQuotedName(std::string_view name, char separator, std::string& out) {
 enum class Table { kNormalized, kCsv };
 
 // How a copied line takes its name and numbers: kExact copies their bytes;
-// kBlocks moves a block of kBlock bytes for each, for a record whose line is
-// followed by kFieldMoveReach readable bytes (WriteCopiedTableLine).
+// kBlocks moves a block of kBlock bytes for each, within kFieldMoveReach.
 enum class Moves { kExact, kBlocks };
 
 template <Moves moves, std::size_t kBlock>

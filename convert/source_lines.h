@@ -8,15 +8,15 @@
 
 #include "convert/line_breaks.h"
 #include "convert/long_line.h"
+#include "convert/record.h"
 
 namespace kelvaro {
 
 // The lines of a source read as a stream, broken as the read step breaks them
 // (FindLineEnd: CR LF, a lone CR or a lone LF; a Ctrl-Z ends the source).
 // Memory stays the same whatever the source: a line longer than the buffer
-// comes as its LongLineReduction. Every line is followed by at least
-// kLinePadding bytes that may be read (they belong to the next lines or to
-// nothing), for WriteCopiedTableLine.
+// comes as its LongLineReduction. Every line is followed by kLinePadding
+// bytes that may be read (they belong to the next lines or to nothing).
 class SourceLines {
  public:
   // Reads up to `size` bytes into `buffer` and returns how many; 0 at the end
@@ -26,7 +26,8 @@ class SourceLines {
   using Observer = std::function<void(std::string_view bytes)>;
 
   static constexpr std::size_t kDefaultBufferSize = 256 * 1024;
-  static constexpr std::size_t kLinePadding = 32;
+  // What WriteCopiedTableLine may read after a line (kFieldMoveReach).
+  static constexpr std::size_t kLinePadding = kFieldMoveReach;
 
   explicit SourceLines(Reader read, std::size_t buffer_size = kDefaultBufferSize);
 
