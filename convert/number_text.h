@@ -5,8 +5,9 @@
 
 namespace kelvaro {
 
-// The longest token a number is read from. The file layer cuts a longer run
-// of bytes there; a record refuses such a run where it expects a number.
+// The longest token a number is read from. TextRecordFile::ReadNumber cuts a
+// longer run of bytes there; a record refuses such a run where it expects a
+// number (RecordFault::kTooLong).
 inline constexpr std::size_t kMaxTokenLength = 255;
 
 // Whether a byte separates tokens: every byte of code 32 or less.
@@ -54,9 +55,10 @@ struct ScannedNumber {
 // Takes `token` as a number: false when ParseNumber would refuse it.
 bool ScanNumber(std::string_view token, ScannedNumber& number);
 
-// The next token of a line that holds no line end: skips blank bytes from `pos`,
-// then takes bytes up to the next blank byte, at most kMaxTokenLength of them.
-// Returns an empty view when the line has no token left. Advances `pos` past it.
+// The next token of a line that holds no line end, as ReadNumber takes it:
+// skips blank bytes from `pos`, then takes bytes up to the next blank byte, at
+// most kMaxTokenLength of them. Returns an empty view when the line has no
+// token left. Advances `pos` past it. The checks read table lines back by it.
 std::string_view NextToken(std::string_view line, std::size_t& pos);
 
 }  // namespace kelvaro

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 #include "convert/file_path.h"
@@ -14,11 +13,6 @@ namespace kelvaro {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
 // Every byte `read` gives: straight into the text, as many bytes as the file
 // held when it was opened; then on to the end, for a file that grew meanwhile.

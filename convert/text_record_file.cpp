@@ -48,34 +48,33 @@ void TextRecordFile::CloseHandle() noexcept {
   out_len_ = 0;
 }
 
-void TextRecordFile::OpenForReading() {
-  if (IsOpen()) Close();
+void TextRecordFile::RefuseFolder() const {
   std::error_code error;
   if (std::filesystem::is_directory(FilePath(path_), error)) throw IoError(5);
+}
+
+void TextRecordFile::Open(const char* how, Mode mode) {
+  if (IsOpen()) Close();
+  RefuseFolder();
   errno = 0;
-  std::FILE* handle = std::fopen(path_.c_str(), "rb");
+  std::FILE* handle = std::fopen(path_.c_str(), how);
   if (handle == nullptr) RaiseFromErrno(errno, true);
-  std::setvbuf(handle, nullptr, _IONBF, 0);
+  std::setvbuf(handle, nullptr, _IONBF, 0);  // the file has buffers of its own
+  handle_ = handle;
+  mode_ = mode;
+}
+
+void TextRecordFile::OpenForReading() {
   if (!in_) {
     in_ = std::make_unique<char[]>(kBufferSize);
     in_capacity_ = kBufferSize;
   }
-  handle_ = handle;
-  mode_ = Mode::kReading;
+  Open("rb", Mode::kReading);
 }
 
 void TextRecordFile::CreateForWriting() {
-  if (IsOpen()) Close();
-  std::error_code error;
-  if (std::filesystem::is_directory(FilePath(path_), error)) throw IoError(5);
-  errno = 0;
-  std::FILE* handle = std::fopen(path_.c_str(), "wb");
-  if (handle == nullptr) RaiseFromErrno(errno, true);
-  std::setvbuf(handle, nullptr, _IONBF, 0);
   if (!out_) out_ = std::make_unique<char[]>(kBufferSize + kOutputSlack);
-  out_len_ = 0;
-  handle_ = handle;
-  mode_ = Mode::kWriting;
+  Open("wb", Mode::kWriting);
 }
 
 void TextRecordFile::Close() {
@@ -96,8 +95,7 @@ void TextRecordFile::Close() {
 
 void TextRecordFile::Erase() {
   if (IsOpen()) return;
-  std::error_code error;
-  if (std::filesystem::is_directory(FilePath(path_), error)) throw IoError(5);
+  RefuseFolder();
   errno = 0;
   if (std::remove(path_.c_str()) != 0) RaiseFromErrno(errno, true);
 }
