@@ -245,7 +245,9 @@ char* WritePlainDecimal(char* out, const PlainDecimal& text, int width, int deci
   std::memset(out, ' ', kMaxPlainDecimalField);  // of a fixed size: a few stores
   char* p = out + padding;
   for (const char c : text.text) *p++ = c;
-  return AppendCopiedDecimals(p, text, decimals, '.');
+  if (text.decimals == 0 && decimals > 0) *p++ = '.';
+  for (int k = text.decimals; k < decimals; ++k) *p++ = '0';
+  return p;
 }
 
 std::string FormatFixed(double x, int width, int decimals) {

@@ -38,8 +38,9 @@ inline constexpr std::size_t kMaxPlainDecimalField = 48;
 // the text itself with zeros up to `decimals` (fixed_format.cpp tells why),
 // which holds when the text has at most `decimals` decimals and its integer
 // digits and `decimals` make at most 15 digits; and if so, how long that
-// copy is. 0 when it does not hold or `text` is empty. The one rule of every
-// copied field. Defining KELVARO_PLAIN_NUMBER_FIELDS makes it always 0, so
+// copy is: the text, a point when it has none and `decimals` is above 0,
+// and zeros up to `decimals`. 0 when it does not hold or `text` is empty. The
+// one rule of every copied field. Defining KELVARO_PLAIN_NUMBER_FIELDS makes it always 0, so
 // that every field is formatted from its value: the benchmark's measure of
 // what copying gains.
 inline std::size_t CopiedDecimalLength(const PlainDecimal& text, int decimals) {
@@ -49,15 +50,6 @@ inline std::size_t CopiedDecimalLength(const PlainDecimal& text, int decimals) {
   if (text.text.empty() || text.decimals > decimals || text.integer_digits + decimals > 15) return 0;
   const std::size_t point = text.decimals == 0 && decimals > 0 ? 1 : 0;
   return text.text.size() + point + static_cast<std::size_t>(decimals - text.decimals);
-}
-
-// Ends a copied decimal whose text was written before `out`: the point
-// (`mark`) when the text has none, then zeros up to `decimals`. Returns the
-// end of the field.
-inline char* AppendCopiedDecimals(char* out, const PlainDecimal& text, int decimals, char mark) {
-  if (text.decimals == 0 && decimals > 0) *out++ = mark;
-  for (int k = text.decimals; k < decimals; ++k) *out++ = '0';
-  return out;
 }
 
 // Writes at `out` what AppendFixed appends for the value read from the plain

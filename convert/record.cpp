@@ -8,13 +8,16 @@
 
 namespace kelvaro {
 
-// The spaces WriteCopiedTableLine stores as a block, more than any padding.
+// The spaces and zeros WriteCopiedTableLine stores as a block, more than any
+// padding or the zeros the copy rule allows (CopiedDecimalLength).
 constexpr char kSpaces[] = "                ";
+constexpr char kZeros[] = "0000000000000000";
 constexpr std::size_t kSpaceBlock = sizeof kSpaces - 1;
+static_assert(sizeof kZeros - 1 == kSpaceBlock && kSpaceBlock >= 15);
 
 // A copied line holds the name's eight characters (four bytes each at
 // most), eight separators, eight fields of 17 bytes at most or their width,
-// and CR LF; a block of spaces or of a number's bytes (16 at most) may reach
+// and CR LF; a block of spaces, of zeros or of a number's bytes (16 at most) may reach
 // past the last field.
 static_assert([] {
   std::size_t most = 4 * kNameWidth + kSpaceBlock + kSpaceBlock + 2;
@@ -194,7 +197,10 @@ char* WriteCopiedLine(std::string_view name, std::size_t name_padding,
     }
     MoveField<moves, 16>(out, number.text);
     if (number.decimals > 0) out[number.text.size() - static_cast<std::size_t>(number.decimals) - 1] = format.decimal_mark;
-    out = AppendCopiedDecimals(out + number.text.size(), number, decimals, format.decimal_mark);
+    out += number.text.size();
+    if (number.decimals == 0 && decimals > 0) *out++ = format.decimal_mark;
+    std::memcpy(out, kZeros, kSpaceBlock);
+    out += decimals - number.decimals;
   }
   return out;
 }
