@@ -6,8 +6,9 @@
 
 namespace kelvaro {
 
-// The buffer holds one byte more than the longest line it gives whole: the
-// byte after a CR that ends such a line tells whether an LF belongs to it.
+// The buffer holds one byte more than `buffer_size`, so that a line that fits
+// `buffer_size` with its CR has the byte after the CR there too, which tells
+// whether an LF belongs to the CR.
 SourceLines::SourceLines(Reader read, std::size_t buffer_size)
     : read_(std::move(read)),
       buffer_(std::make_unique<char[]>(buffer_size + 1 + kLinePadding)),
