@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "app/pane_decoding.h"
+#include "convert/file_path.h"
 #include "convert/io_error.h"
-#include "convert/pane_text.h"
+#include "convert/text_record_file.h"
 #include "platform/private_workspace.h"
 
 namespace kelvaro {
@@ -28,9 +29,29 @@ QString FromUtf8(const char* text) { return QString::fromUtf8(text); }
 // A token in the explanation shows no more than this many characters.
 constexpr qsizetype kShownTokenCharacters = 40;
 
+// Line `number` (1-based) of the source at `path`, broken into lines as the
+// steps break it, at most `limit` bytes of it; empty when the file has no
+// such line or cannot be read. Nothing but a regular file is read, so that a
+// pipe or a device never blocks.
+std::string ReadSourceLine(const std::string& path, std::size_t number, std::size_t limit) {
+  std::error_code ignored;
+  if (number == 0 || !std::filesystem::is_regular_file(FilePath(path), ignored)) return {};
+  TextRecordFile file(path);
+  try {
+    file.OpenForReading();
+    for (std::size_t line = 1; line < number; ++line) {
+      if (file.AtEnd()) return {};
+      file.SkipLine();
+    }
+    return file.ReadField(limit);
+  } catch (const IoError&) {
+    return {};
+  }
+}
+
 // `bytes` as a pane in `encoding` shows them, cut after `characters`
 // characters (never inside one) and then ended by "…".
-QString ShownText(std::string_view bytes, PaneEncoding encoding, qsizetype characters) {
+QString ShownText(std::string_view bytes, TextEncoding encoding, qsizetype characters) {
   // Only the bytes that can hold the shown characters are decoded; a
   // character cut at their end lies beyond them.
   const std::string_view decoded = bytes.substr(0, static_cast<std::size_t>(characters) * kMostBytesPerCharacter);
@@ -53,8 +74,8 @@ QString DescribeIoError(const IoError& error, const std::string& source_path, St
       ReadSourceLine(source_path, error.line(), kShownLineCharacters * kMostBytesPerCharacter + 1);
   std::string_view line = read;
   // The line's token reads as the line does.
-  const PaneEncoding encoding = DetectPaneEncoding(line);
-  if (encoding == PaneEncoding::kUtf8 && line.starts_with(kUtf8ByteOrderMark)) {
+  const TextEncoding encoding = EncodingOf(line);
+  if (encoding == TextEncoding::kUtf8 && line.starts_with(kUtf8ByteOrderMark)) {
     line.remove_prefix(kUtf8ByteOrderMark.size());
   }
   report += QStringLiteral("\n\nСтрока %1 исходного файла:\n%2")

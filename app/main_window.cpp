@@ -29,6 +29,7 @@
 #include "app/workbook_action.h"
 #include "app/wrappable_text.h"
 #include "convert/csv_step.h"
+#include "convert/file_path.h"
 #include "convert/normalize_step.h"
 #include "convert/pane_text.h"
 #include "convert/source_lines.h"
@@ -267,7 +268,7 @@ void TfMain::Button3Click() {
   CsvOutcome outcome = CsvOutcome::kDone;
   RunOnPane(*Memo2, [&](PaneText& bytes) { outcome = ProduceCsvTable(work, bytes, switch_buttons); });
   if (outcome == CsvOutcome::kNoTableFile) {
-    message(MessageKind::kInformation, QString::fromUtf8(kNoTableFileMessage));
+    message(MessageKind::kInformation, QStringLiteral("В каталоге нет файла 00.asc"));
     return;
   }
   // Only a whole table can be saved: after a failure the pane shows the lines

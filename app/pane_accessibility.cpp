@@ -22,8 +22,8 @@ constexpr qsizetype kValueCharacters = 64 * 1024;
 // UTF-16 code units of a line of a pane in `encoding`: one for each byte of
 // Windows-1251, one for each character of UTF-8 but two for one of four
 // bytes (the pane's text is well-formed UTF-8 when it is read as such).
-qsizetype Utf16Length(std::string_view bytes, PaneEncoding encoding) {
-  if (encoding == PaneEncoding::kWindows1251) return static_cast<qsizetype>(bytes.size());
+qsizetype Utf16Length(std::string_view bytes, TextEncoding encoding) {
+  if (encoding == TextEncoding::kSingleByte) return static_cast<qsizetype>(bytes.size());
   qsizetype units = 0;
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);

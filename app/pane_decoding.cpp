@@ -2,7 +2,7 @@
 
 #include <QStringDecoder>
 
-#include "convert/text_encoding.h"
+#include "convert/line_breaks.h"
 #include "convert/windows_1251.h"
 
 namespace kelvaro {
@@ -19,26 +19,22 @@ QString DecodeUtf8(std::string_view bytes) {
 
 // Rewrites the line breaks of `text` to '\n' in place: the text only shrinks.
 void MakeNewlineBreaks(QString& text) {
-  const qsizetype size = text.size();
   if (text.indexOf(u'\r') < 0) return;
-  QChar* data = text.data();
-  qsizetype out = 0;
-  for (qsizetype in = 0; in < size; ++in) {
-    if (data[in] == u'\r') {
-      data[out++] = u'\n';
-      if (in + 1 < size && data[in + 1] == u'\n') ++in;
+  char16_t* const data = reinterpret_cast<char16_t*>(text.data());
+  const char16_t* const end = data + text.size();
+  char16_t* out = data;
+  for (const char16_t* in = data; in != end;) {
+    if (*in == u'\r' || *in == u'\n') {
+      in += LineBreakSize(in, end);  // before the break is overwritten
+      *out++ = u'\n';
     } else {
-      data[out++] = data[in];
+      *out++ = *in++;
     }
   }
-  text.truncate(out);
+  text.truncate(out - data);
 }
 
 }  // namespace
-
-PaneEncoding DetectPaneEncoding(std::string_view bytes) {
-  return EncodingOf(bytes) == TextEncoding::kUtf8 ? PaneEncoding::kUtf8 : PaneEncoding::kWindows1251;
-}
 
 QString DecodeWindows1251(std::string_view bytes) {
   QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
@@ -47,19 +43,19 @@ QString DecodeWindows1251(std::string_view bytes) {
   return text;
 }
 
-QString DecodePaneBytes(std::string_view bytes, PaneEncoding encoding) {
-  return encoding == PaneEncoding::kUtf8 ? DecodeUtf8(bytes) : DecodeWindows1251(bytes);
+QString DecodePaneBytes(std::string_view bytes, TextEncoding encoding) {
+  return encoding == TextEncoding::kUtf8 ? DecodeUtf8(bytes) : DecodeWindows1251(bytes);
 }
 
-QString PaneDisplayText(std::string_view bytes, PaneEncoding encoding) {
+QString PaneDisplayText(std::string_view bytes, TextEncoding encoding) {
   QString text = DecodePaneBytes(bytes, encoding);
   MakeNewlineBreaks(text);
   return text;
 }
 
 QString PaneDisplayText(std::string_view bytes) {
-  const PaneEncoding encoding = DetectPaneEncoding(bytes);
-  if (encoding == PaneEncoding::kUtf8 && bytes.starts_with(kUtf8ByteOrderMark)) {
+  const TextEncoding encoding = EncodingOf(bytes);
+  if (encoding == TextEncoding::kUtf8 && bytes.starts_with(kUtf8ByteOrderMark)) {
     bytes.remove_prefix(kUtf8ByteOrderMark.size());
   }
   return PaneDisplayText(bytes, encoding);

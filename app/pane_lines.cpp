@@ -1,7 +1,8 @@
 #include "app/pane_lines.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "convert/line_breaks.h"
 
 namespace kelvaro {
 
@@ -31,9 +32,9 @@ std::size_t EstimatedLines(std::string_view bytes) {
 
 }  // namespace
 
-PaneLines::PaneLines(std::string_view bytes) : bytes_(bytes), encoding_(DetectPaneEncoding(bytes)) {
+PaneLines::PaneLines(std::string_view bytes) : bytes_(bytes), encoding_(EncodingOf(bytes)) {
   std::size_t from = 0;
-  if (encoding_ == PaneEncoding::kUtf8 && bytes.starts_with(kUtf8ByteOrderMark)) from = kUtf8ByteOrderMark.size();
+  if (encoding_ == TextEncoding::kUtf8 && bytes.starts_with(kUtf8ByteOrderMark)) from = kUtf8ByteOrderMark.size();
   starts_.front() = from;
   index(from);
 }
@@ -43,39 +44,30 @@ void PaneLines::measure(std::size_t start, std::size_t end) {
   // no counting.
   const std::size_t length = end - start;
   if (length <= longest_) return;
-  longest_ = encoding_ == PaneEncoding::kUtf8 ? std::max(longest_, Utf16Units(bytes_.substr(start, length))) : length;
+  longest_ = encoding_ == TextEncoding::kUtf8 ? std::max(longest_, Utf16Units(bytes_.substr(start, length))) : length;
 }
 
 void PaneLines::index(std::size_t from) {
   starts_.reserve(EstimatedLines(bytes_));
   const char* const data = bytes_.data();
-  const std::size_t size = bytes_.size();
-  std::size_t start = from;
-  for (;;) {
-    const void* found = std::memchr(data + start, '\n', size - start);
-    const std::size_t lf = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : size;
-    const std::size_t end = found != nullptr && lf > start && data[lf - 1] == '\r' ? lf - 1 : lf;
-    // A lone CR ends a line too.
-    while (const void* cr = std::memchr(data + start, '\r', end - start)) {
-      const auto at = static_cast<std::size_t>(static_cast<const char*>(cr) - data);
-      measure(start, at);
-      start = at + 1;
-      starts_.push_back(start);
-    }
-    measure(start, end);
-    if (found == nullptr) break;
-    start = lf + 1;
-    starts_.push_back(start);
+  const char* const end = data + bytes_.size();
+  for (const char* start = data + from;;) {
+    const LineEnd found = FindLineEnd<CtrlZ::kIsText>(start, end);
+    measure(static_cast<std::size_t>(start - data), static_cast<std::size_t>(found.stop - data));
+    if (found.break_size() == 0) break;
+    start = found.next;
+    starts_.push_back(static_cast<std::size_t>(start - data));
   }
 }
 
 std::string_view PaneLines::bytes(std::size_t line) const {
   const std::size_t start = starts_[line];
   if (line + 1 == starts_.size()) return bytes_.substr(start);
-  // The next line starts after this one's break: CR LF, or a lone CR or LF.
-  std::size_t end = starts_[line + 1] - 1;
-  if (end > start && bytes_[end] == '\n' && bytes_[end - 1] == '\r') --end;
-  return bytes_.substr(start, end - start);
+  // The next line starts after this one's break, of two bytes when the two
+  // before it are one (the line's own bytes hold no CR or LF).
+  const std::size_t next = starts_[line + 1];
+  const bool two = next - start >= 2 && LineBreakSize(bytes_.data() + next - 2, bytes_.data() + next) == 2;
+  return bytes_.substr(start, next - start - (two ? 2 : 1));
 }
 
 QString PaneLines::text(std::size_t line) const { return DecodePaneBytes(bytes(line), encoding_); }

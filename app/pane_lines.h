@@ -24,7 +24,7 @@ class PaneLines {
   explicit PaneLines(std::string_view bytes);
 
   std::size_t count() const { return starts_.size(); }
-  PaneEncoding encoding() const { return encoding_; }
+  TextEncoding encoding() const { return encoding_; }
 
   // Line `line`'s bytes, without its break.
   std::string_view bytes(std::size_t line) const;
@@ -44,7 +44,7 @@ class PaneLines {
   // Line starts: a line a few dozen bytes long makes this a sixth of the
   // text, so it takes the pane texts' storage too.
   std::vector<std::size_t, PaneAllocator<std::size_t>> starts_{0};
-  PaneEncoding encoding_ = PaneEncoding::kUtf8;
+  TextEncoding encoding_ = TextEncoding::kUtf8;
   std::size_t longest_ = 0;
 };
 

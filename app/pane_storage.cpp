@@ -1,6 +1,6 @@
 #include "app/pane_storage.h"
 
-#include "convert/pane_text.h"
+#include "convert/pane_allocator.h"
 #include "platform/large_blocks.h"
 
 namespace kelvaro {

@@ -115,7 +115,7 @@ void PaneTextArea::copy() const {
 
 qsizetype PaneTextArea::lineLength(std::size_t line) const {
   // Windows-1251 has one character for every byte.
-  if (lines_.encoding() == PaneEncoding::kWindows1251) return static_cast<qsizetype>(lines_.bytes(line).size());
+  if (lines_.encoding() == TextEncoding::kSingleByte) return static_cast<qsizetype>(lines_.bytes(line).size());
   return lineText(line).size();
 }
 

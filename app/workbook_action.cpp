@@ -7,6 +7,7 @@
 
 #include "app/error_report.h"
 #include "app/pane_view.h"
+#include "convert/file_path.h"
 #include "convert/pane_text.h"
 #include "workbook/sheet_name.h"
 #include "workbook/workbook_file.h"

@@ -9,7 +9,7 @@
 #include "cli/convert_workbook.h"
 #include "cli/messages.h"
 #include "convert/io_error.h"
-#include "convert/pane_text.h"
+#include "convert/file_path.h"
 #include "convert/source_lines.h"
 #include "convert/stream_conversion.h"
 #include "convert/text_encoding.h"

@@ -7,23 +7,12 @@
 
 namespace kelvaro {
 
-// A Ctrl-Z (byte 26) ends a source's text wherever it stands, as it ended a
-// text file under DOS: nothing after it is read, converted or judged.
-inline constexpr char kEndOfText = 26;
-
-// The bytes of `bytes` before its first Ctrl-Z; all of them when it has none.
-inline std::string_view TextBeforeEnd(std::string_view bytes) {
-  const void* const end = std::memchr(bytes.data(), kEndOfText, bytes.size());
-  if (end == nullptr) return bytes;
-  return bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(end) - bytes.data()));
-}
-
 // Searching text for the few bytes that matter, eight bytes at a time: the one
 // word-at-a-time (SWAR) idiom of the program. Lines of text hold few bytes
 // below 32 besides their ends, so the search for line breaks looks for any
-// such byte and the callers step over the odd tab it stops at; survey exports
-// are nearly all ASCII, so the check for UTF-8 skips to the next byte above
-// 127. The plain byte loops are the reference the tests compare with;
+// such byte and steps over the odd tab it stops at (FindLineEnd); survey
+// exports are nearly all ASCII, so the check for UTF-8 skips to the next byte
+// above 127. The plain byte loops are the reference the tests compare with;
 // defining KELVARO_PLAIN_BYTE_SCAN makes the program use them, for the
 // benchmark's measure of what the search gains.
 
@@ -90,22 +79,6 @@ inline const char* FindNonAscii(const char* p, const char* end) {
 inline bool HasNonAscii(std::string_view text) {
   const char* const end = text.data() + text.size();
   return FindNonAscii(text.data(), end) != end;
-}
-
-// The first CR or LF in [p, end), or end.
-inline const char* FindLineBreak(const char* p, const char* end) {
-  for (;; ++p) {
-    p = FindControlByte(p, end);
-    if (p == end || *p == '\r' || *p == '\n') return p;
-  }
-}
-
-// The first CR, LF or Ctrl-Z (kEndOfText) in [p, end), or end.
-inline const char* FindLineStop(const char* p, const char* end) {
-  for (;; ++p) {
-    p = FindControlByte(p, end);
-    if (p == end || *p == '\r' || *p == '\n' || *p == kEndOfText) return p;
-  }
 }
 
 }  // namespace kelvaro

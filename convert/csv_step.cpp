@@ -31,7 +31,7 @@ void WriteCsvTable(TextRecordFile& in, TextRecordFile& out, const Workspace& wor
 
 }  // namespace
 
-CsvOutcome ProduceCsvTable(Workspace& work, PaneText& pane, const std::function<void()>& switch_buttons,
+CsvOutcome ProduceCsvTable(Workspace& work, PaneText& pane, const std::function<void()>& once_loaded,
                            const TableFormat& format) {
   TextRecordFile table(work.PathOf(kTableFile));
   TextRecordFile csv(work.PathOf(kCsvTableFile));
@@ -55,7 +55,7 @@ CsvOutcome ProduceCsvTable(Workspace& work, PaneText& pane, const std::function<
         if (csv.IsOpen()) csv.Close();
         pane.clear();
         if (csv_created) pane = LoadPaneText(csv.path());
-        switch_buttons();
+        once_loaded();
         if (table_opened) table.Erase();
         if (csv_created) csv.Erase();
       });

@@ -14,16 +14,14 @@ enum class CsvOutcome {
   kNoTableFile,
 };
 
-// The message the window shows for CsvOutcome::kNoTableFile.
-inline constexpr const char* kNoTableFileMessage = "В каталоге нет файла 00.asc";
-
 // Converts the normalized table in `work` into the CSV table, a line of it
 // (AppendTableLine) for every line of the normalized table, in `format`.
 //
 // Whether or not the conversion fails, its clean-up loads `pane` with the table
-// written so far, then calls `switch_buttons`, then erases both work files. A
-// failure raises IoError naming the source line of the bad record.
-CsvOutcome ProduceCsvTable(Workspace& work, PaneText& pane, const std::function<void()>& switch_buttons,
+// written so far, then calls `once_loaded` (where the window switches its
+// buttons), then erases both work files. A failure raises IoError naming the
+// source line of the bad record.
+CsvOutcome ProduceCsvTable(Workspace& work, PaneText& pane, const std::function<void()>& once_loaded,
                            const TableFormat& format = TableFormat{});
 
 }  // namespace kelvaro

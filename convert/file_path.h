@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,5 +21,17 @@ inline std::string Utf8Of(const std::filesystem::path& path) {
   const std::u8string utf8 = path.u8string();
   return std::string(reinterpret_cast<const char*>(utf8.data()), utf8.size());
 }
+
+// A C stream that closes when it goes, for files only read, whose close
+// tells nothing.
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// Converts a path held as UTF-8 text into the form the file system takes.
+// The file systems Kelvaro runs on take UTF-8 (the Windows programs by their
+// code page), so it passes unchanged.
+inline std::string PathToSystem(std::string_view utf8_path) { return std::string(utf8_path); }
 
 }  // namespace kelvaro

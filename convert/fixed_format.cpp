@@ -227,7 +227,7 @@ void AppendFixed(std::string& out, double x, int width, int decimals) {
   EmitFraction(out, negative, integer, fm, s, d, w);
 }
 
-// Why copying is exact. The text stands for a decimal D with k <= d decimals
+// Why copying is exact (CopiedDecimalLength). The text stands for a decimal D with k <= d decimals
 // (d = `decimals`) and i integer digits, |D| < 10^i, and x is D correctly
 // rounded: x = D + e with |e| <= |D| * 2^-53, so |e| * 10^d < 10^(i+d) * 2^-53,
 // which is below 0.12 when i + d <= 15. A whole D is below 2^53 and so x = D.
@@ -237,24 +237,16 @@ void AppendFixed(std::string& out, double x, int width, int decimals) {
 // 2^-52 + 1/2), and 0.12 + 10^14 * 2^-52 < 1/2 makes it J. x is negative
 // exactly when the text has "-", a plain decimal being no negative zero.
 char* WritePlainDecimal(char* out, const PlainDecimal& text, int width, int decimals) {
-#ifdef KELVARO_PLAIN_NUMBER_FIELDS
-  return nullptr;
-#endif
-  const int zeros = decimals - text.decimals;
+  const std::size_t length = CopiedDecimalLength(text, decimals);
   // The text is at most 21 bytes and the rule keeps the zeros few, so the
   // field fits kMaxPlainDecimalField whenever the width does.
-  if (text.text.empty() || zeros < 0 || text.integer_digits + decimals > 15 ||
-      width > static_cast<int>(kMaxPlainDecimalField)) {
-    return nullptr;
-  }
-  const std::size_t point = text.decimals == 0 && decimals > 0 ? 1 : 0;
-  const std::size_t length = text.text.size() + point + static_cast<std::size_t>(zeros);
+  if (length == 0 || width > static_cast<int>(kMaxPlainDecimalField)) return nullptr;
   const std::size_t padding = width > static_cast<int>(length) ? static_cast<std::size_t>(width) - length : 0;
   std::memset(out, ' ', kMaxPlainDecimalField);  // of a fixed size: a few stores
   char* p = out + padding;
   for (const char c : text.text) *p++ = c;
-  if (point != 0) *p++ = '.';
-  for (int i = 0; i < zeros; ++i) *p++ = '0';
+  if (text.decimals == 0 && decimals > 0) *p++ = '.';
+  for (int k = text.decimals; k < decimals; ++k) *p++ = '0';
   return p;
 }
 

@@ -34,15 +34,29 @@ void AppendFixed(std::string& out, double x, int width, int decimals);
 // The most bytes WritePlainDecimal writes.
 inline constexpr std::size_t kMaxPlainDecimalField = 48;
 
+// Whether AppendFixed writes for the value read from the plain decimal `text`
+// the text itself with zeros up to `decimals` (fixed_format.cpp tells why),
+// which holds when the text has at most `decimals` decimals and its integer
+// digits and `decimals` make at most 15 digits; and if so, how long that
+// copy is: the text, a point when it has none and `decimals` is above 0,
+// and zeros up to `decimals`. 0 when it does not hold or `text` is empty. The
+// one rule of every copied field. Defining KELVARO_PLAIN_NUMBER_FIELDS makes it always 0, so
+// that every field is formatted from its value: the benchmark's measure of
+// what copying gains.
+inline std::size_t CopiedDecimalLength(const PlainDecimal& text, int decimals) {
+#ifdef KELVARO_PLAIN_NUMBER_FIELDS
+  return 0;
+#endif
+  if (text.text.empty() || text.decimals > decimals || text.integer_digits + decimals > 15) return 0;
+  const std::size_t point = text.decimals == 0 && decimals > 0 ? 1 : 0;
+  return text.text.size() + point + static_cast<std::size_t>(decimals - text.decimals);
+}
+
 // Writes at `out` what AppendFixed appends for the value read from the plain
-// decimal `text`, by copying the text with zeros up to `decimals`, where that
-// is certainly the same bytes: the text has at most `decimals` decimals, and
-// its integer digits and `decimals` make at most 15 digits. Returns the end of
-// what it wrote, having written up to kMaxPlainDecimalField bytes at `out`,
-// or nullptr, having written nothing, otherwise or when `text` is empty.
-// Defining KELVARO_PLAIN_NUMBER_FIELDS makes it always return nullptr, so that
-// every field is formatted from its value: the benchmark's measure of what
-// copying gains.
+// decimal `text`, right-aligned in `width`, by copying it (CopiedDecimalLength).
+// Returns the end of what it wrote, having written up to
+// kMaxPlainDecimalField bytes at `out`, or nullptr, having written nothing,
+// when the text cannot be copied.
 char* WritePlainDecimal(char* out, const PlainDecimal& text, int width, int decimals);
 
 // The same, as a string of its own.

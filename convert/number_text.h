@@ -5,8 +5,9 @@
 
 namespace kelvaro {
 
-// The longest token a number is read from. The file layer cuts a longer run
-// of bytes there; a record refuses such a run where it expects a number.
+// The longest token a number is read from. TextRecordFile::ReadNumber cuts a
+// longer run of bytes there; a record refuses such a run where it expects a
+// number (RecordFault::kTooLong).
 inline constexpr std::size_t kMaxTokenLength = 255;
 
 // Whether a byte separates tokens: every byte of code 32 or less.
@@ -30,7 +31,7 @@ bool MatchesNumberGrammar(std::string_view token);
 // needless leading zero, optionally "." and at least one digit, and not a
 // negative zero. With zeros added up to a field's decimals, such a token is
 // what the fixed-point writer makes of its value, as long as the field holds
-// few enough digits (WritePlainDecimal says when).
+// few enough digits (CopiedDecimalLength says when).
 struct PlainDecimal {
   std::string_view text;  // empty when the token is no plain decimal
   int integer_digits = 0;
@@ -54,9 +55,10 @@ struct ScannedNumber {
 // Takes `token` as a number: false when ParseNumber would refuse it.
 bool ScanNumber(std::string_view token, ScannedNumber& number);
 
-// The next token of a line that holds no line end: skips blank bytes from `pos`,
-// then takes bytes up to the next blank byte, at most kMaxTokenLength of them.
-// Returns an empty view when the line has no token left. Advances `pos` past it.
+// The next token of a line that holds no line end, as ReadNumber takes it:
+// skips blank bytes from `pos`, then takes bytes up to the next blank byte, at
+// most kMaxTokenLength of them. Returns an empty view when the line has no
+// token left. Advances `pos` past it. The checks read table lines back by it.
 std::string_view NextToken(std::string_view line, std::size_t& pos);
 
 }  // namespace kelvaro

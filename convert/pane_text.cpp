@@ -2,24 +2,17 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
-#include "convert/byte_scan.h"
 #include "convert/file_path.h"
 #include "convert/io_error.h"
-#include "convert/text_record_file.h"
+#include "convert/line_breaks.h"
 
 namespace kelvaro {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
 // Every byte `read` gives: straight into the text, as many bytes as the file
 // held when it was opened; then on to the end, for a file that grew meanwhile.
@@ -37,13 +30,6 @@ PaneText ReadBytes(const std::function<std::size_t(char*, std::size_t)>& read, s
   char chunk[64 * 1024];
   for (std::size_t got; (got = read(chunk, sizeof chunk)) > 0;) bytes.append(chunk, got);
   return bytes;
-}
-
-// Whether `path` names a regular file: nothing else is read, so that a pipe
-// or a device never blocks or streams without end.
-bool IsRegularFile(const std::string& path) {
-  std::error_code ignored;
-  return fs::is_regular_file(FilePath(path), ignored);
 }
 
 // The whole file's bytes as they stand.
@@ -65,48 +51,32 @@ PaneText ReadWholeFile(const std::string& path) {
       size_error ? 0 : size);
 }
 
-PaneStorage pane_storage = {[](std::size_t bytes) { return ::operator new(bytes); },
-                            [](void* block, std::size_t) { ::operator delete(block); }};
-
 }  // namespace
-
-void SetPaneStorage(const PaneStorage& storage) { pane_storage = storage; }
-
-void* AllocatePaneStorage(std::size_t bytes) { return pane_storage.allocate(bytes); }
-
-void ReleasePaneStorage(void* block, std::size_t bytes) noexcept { pane_storage.release(block, bytes); }
-
-std::string PathToSystem(std::string_view utf8_path) { return std::string(utf8_path); }
 
 PaneText WithCrLfLineBreaks(std::string_view bytes) {
   PaneText out;
   out.reserve(bytes.size() + bytes.size() / 32);
-  const char* p = bytes.data();
-  const char* const end = p + bytes.size();
-  const char* run = p;  // the start of the bytes that pass unchanged
-  for (;;) {
-    p = FindLineBreak(p, end);
-    if (p == end) break;
-    if (*p == '\r' && p + 1 != end && p[1] == '\n') {
-      p += 2;
-      continue;
-    }
-    out.append(run, p);
+  const char* const end = bytes.data() + bytes.size();
+  const char* run = bytes.data();  // the start of the bytes that pass unchanged
+  for (const char* p = run;;) {
+    const LineEnd found = FindLineEnd<CtrlZ::kIsText>(p, end);
+    if (found.break_size() == 0) break;
+    p = found.next;
+    if (found.break_size() == 2) continue;
+    out.append(run, found.stop);
     out += "\r\n";
-    run = ++p;
+    run = p;
   }
   out.append(run, end);
   return out;
 }
 
 bool HasOnlyCrLfLineBreaks(std::string_view bytes) {
-  const char* p = bytes.data();
-  const char* const end = p + bytes.size();
-  for (;;) {
-    p = FindLineBreak(p, end);
-    if (p == end) return true;
-    if (*p == '\n' || p + 1 == end || p[1] != '\n') return false;
-    p += 2;
+  const char* const end = bytes.data() + bytes.size();
+  for (const char* p = bytes.data();;) {
+    const LineEnd found = FindLineEnd<CtrlZ::kIsText>(p, end);
+    if (found.break_size() != 2) return found.break_size() == 0;
+    p = found.next;
   }
 }
 
@@ -124,21 +94,6 @@ PaneText LoadPaneText(const std::string& path) { return InCrLfLineBreaks(ReadWho
 
 PaneText ReadPaneText(const std::function<std::size_t(char*, std::size_t)>& read, std::uint64_t expected_size) {
   return InCrLfLineBreaks(ReadBytes(read, expected_size));
-}
-
-std::string ReadSourceLine(const std::string& path, std::size_t number, std::size_t limit) {
-  if (number == 0 || !IsRegularFile(path)) return {};
-  TextRecordFile file(path);
-  try {
-    file.OpenForReading();
-    for (std::size_t line = 1; line < number; ++line) {
-      if (file.AtEnd()) return {};
-      file.SkipLine();
-    }
-    return file.ReadField(limit);
-  } catch (const IoError&) {
-    return {};
-  }
 }
 
 }  // namespace kelvaro

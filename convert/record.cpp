@@ -8,13 +8,16 @@
 
 namespace kelvaro {
 
-// The spaces WriteCopiedTableLine stores as a block, more than any padding.
+// The spaces and zeros WriteCopiedTableLine stores as a block, more than any
+// padding or the zeros the copy rule allows (CopiedDecimalLength).
 constexpr char kSpaces[] = "                ";
+constexpr char kZeros[] = "0000000000000000";
 constexpr std::size_t kSpaceBlock = sizeof kSpaces - 1;
+static_assert(sizeof kZeros - 1 == kSpaceBlock && kSpaceBlock >= 15);
 
 // A copied line holds the name's eight characters (four bytes each at
 // most), eight separators, eight fields of 17 bytes at most or their width,
-// and CR LF; a block of spaces or of a number's bytes (16 at most) may reach
+// and CR LF; a block of spaces, of zeros or of a number's bytes (16 at most) may reach
 // past the last field.
 static_assert([] {
   std::size_t most = 4 * kNameWidth + kSpaceBlock + kSpaceBlock + 2;
@@ -143,8 +146,7 @@ void AppendQuotedName(std::string_view name, char separator, std::string& out) {
 enum class Table { kNormalized, kCsv };
 
 // How a copied line takes its name and numbers: kExact copies their bytes;
-// kBlocks moves a block of kBlock bytes for each, for a record whose line is
-// followed by kFieldMoveReach readable bytes (WriteCopiedTableLine).
+// kBlocks moves a block of kBlock bytes for each, within kFieldMoveReach.
 enum class Moves { kExact, kBlocks };
 
 template <Moves moves, std::size_t kBlock>
@@ -160,7 +162,7 @@ void MoveField(char* out, std::string_view field) {
 }
 
 // The line of `name` (a name field as it stands) and `numbers` in `table`,
-// every number copied from its text (WritePlainDecimal's rule); nullptr,
+// every number copied from its text (CopiedDecimalLength); nullptr,
 // having written nothing that counts, when a number cannot be copied or the
 // CSV name needs quotes, and with `unnormalized`, when a number would fill
 // its normalized field, where it would join its neighbour. Writes at most
@@ -168,9 +170,6 @@ void MoveField(char* out, std::string_view field) {
 template <Table table, bool unnormalized, Moves moves = Moves::kExact>
 char* WriteCopiedLine(std::string_view name, std::size_t name_padding,
                       const std::array<ScannedNumber, kNumberCount>& numbers, const TableFormat& format, char* out) {
-#if defined(KELVARO_PLAIN_NUMBER_FIELDS)
-  return nullptr;
-#endif
   if constexpr (table == Table::kCsv) {
     if (NeedsQuotes(name, format.separator)) return nullptr;
   }
@@ -184,10 +183,9 @@ char* WriteCopiedLine(std::string_view name, std::size_t name_padding,
   for (std::size_t i = 0; i < kNumberCount; ++i) {
     const PlainDecimal& number = numbers[i].plain;
     const int decimals = kNumberFields[i].decimals;
-    if (number.text.empty() || number.decimals > decimals || number.integer_digits + decimals > 15) return nullptr;
+    const std::size_t length = CopiedDecimalLength(number, decimals);
+    if (length == 0) return nullptr;
     if constexpr (table == Table::kCsv) *out++ = format.separator;
-    const std::size_t length = number.text.size() + (number.decimals == 0 && decimals > 0 ? 1 : 0) +
-                               static_cast<std::size_t>(decimals - number.decimals);
     if (unnormalized && i > 0 && length >= static_cast<std::size_t>(kNumberFields[i].normalized_width)) {
       return nullptr;
     }
@@ -201,7 +199,8 @@ char* WriteCopiedLine(std::string_view name, std::size_t name_padding,
     if (number.decimals > 0) out[number.text.size() - static_cast<std::size_t>(number.decimals) - 1] = format.decimal_mark;
     out += number.text.size();
     if (number.decimals == 0 && decimals > 0) *out++ = format.decimal_mark;
-    for (int k = number.decimals; k < decimals; ++k) *out++ = '0';
+    std::memcpy(out, kZeros, kSpaceBlock);
+    out += decimals - number.decimals;
   }
   return out;
 }

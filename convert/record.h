@@ -65,13 +65,19 @@ void AppendTableLine(std::string_view normalized_line, std::size_t line_number, 
 // The most bytes WriteCopiedTableLine writes.
 inline constexpr std::size_t kMaxCopiedTableLine = 256;
 
-// How far WriteCopiedTableLine may read from the start of the record's name
-// and of each of its numbers.
+// The precondition of WriteCopiedTableLine, the one fast path that reads past
+// what it copies: it moves a record's name and each of its numbers as one
+// block of a fixed size (32 and 16 bytes at most), since a move of a fixed
+// size costs far less than a call of memcpy of a few bytes, and a block may
+// take bytes past the field's end. So the line the record was read from must
+// be followed by this many bytes that may be read, as SourceLines gives its
+// lines (SourceLines::kLinePadding is this); later bytes of the line
+// overwrite what a block brought along.
 inline constexpr std::size_t kFieldMoveReach = 32;
 
 // The record's table line and its CR LF, straight from the record, for the
 // usual record whose numbers are all plain decimals that both tables copy
-// (WritePlainDecimal) and whose name needs no quotes: the same bytes as
+// (CopiedDecimalLength) and whose name needs no quotes: the same bytes as
 // AppendNormalizedLine followed by AppendTableLine, without the normalized
 // line in between. Writes at most kMaxCopiedTableLine bytes at `out` and
 // returns their end; returns nullptr, having written nothing, for any other
@@ -81,12 +87,8 @@ inline constexpr std::size_t kFieldMoveReach = 32;
 // it gains.
 //
 // The record must have been read from a line followed by kFieldMoveReach
-// bytes that may be read, as SourceLines gives its lines: the name and each
-// number are moved as one block of a fixed size (32 and 16 bytes), which may
-// take bytes past their end, since a move of a fixed size costs far less than
-// a call of memcpy of a few bytes. Later bytes of the line overwrite what a
-// block brought along. Defining KELVARO_PLAIN_FIELD_MOVES copies exactly
-// their bytes instead.
+// readable bytes. Defining KELVARO_PLAIN_FIELD_MOVES copies exactly the
+// fields' bytes instead of blocks.
 char* WriteCopiedTableLine(const SourceRecord& record, TextEncoding encoding, const TableFormat& format, char* out);
 
 }  // namespace kelvaro

@@ -2,13 +2,17 @@
 
 #include <cstring>
 
-#include "convert/byte_scan.h"
 #include "convert/number_text.h"
 
 namespace kelvaro {
 
+// The buffer holds one byte more than `buffer_size`, so that a line that fits
+// `buffer_size` with its CR has the byte after the CR there too, which tells
+// whether an LF belongs to the CR.
 SourceLines::SourceLines(Reader read, std::size_t buffer_size)
-    : read_(std::move(read)), buffer_(std::make_unique<char[]>(buffer_size + kLinePadding)), capacity_(buffer_size) {}
+    : read_(std::move(read)),
+      buffer_(std::make_unique<char[]>(buffer_size + 1 + kLinePadding)),
+      capacity_(buffer_size + 1) {}
 
 bool SourceLines::Refill() {
   if (source_ended_) return false;
@@ -25,52 +29,37 @@ bool SourceLines::Refill() {
   return true;
 }
 
-void SourceLines::PassStop(const char* stop) {
-  pos_ = static_cast<std::size_t>(stop - buffer_.get()) + 1;
-  if (*stop == kEndOfText) {
-    lines_ended_ = true;
-    return;
+void SourceLines::PassEnd(const LineEnd& found) {
+  pos_ = static_cast<std::size_t>(found.next - buffer_.get());
+  if (found.break_size() > 0) return;
+  lines_ended_ = true;
+  if (!found.open) {  // a Ctrl-Z, on the line after the ones counted so far
+    ++pos_;
+    ctrl_z_line_ = number_ + 1;
   }
-  skip_lf_ = *stop == '\r';
 }
 
 bool SourceLines::Next(std::string_view& line) {
   if (lines_ended_) return false;
-  std::size_t scanned = 0;  // bytes after pos_ known to hold no line stop
+  std::size_t scanned = 0;  // bytes after pos_ known to hold no line end
   for (;;) {
-    if (skip_lf_ && pos_ < len_) {
-      if (buffer_[pos_] == '\n') ++pos_;
-      skip_lf_ = false;
-    }
     const char* const start = buffer_.get() + pos_;
-    const char* const end = buffer_.get() + len_;
-    const char* const stop = skip_lf_ ? end : FindLineStop(start + scanned, end);
-    if (stop != end) {
-      line = std::string_view(start, static_cast<std::size_t>(stop - start));
-      PassStop(stop);
-      const bool ends_source = *stop == kEndOfText;
-      // A Ctrl-Z where a line would begin ends the source without one.
-      if (line.empty() && ends_source) {
-        ctrl_z_line_ = number_ + 1;
-        return false;
-      }
+    const LineEnd found = FindLineEnd(start + scanned, buffer_.get() + len_);
+    if (!found.open || source_ended_) {
+      line = std::string_view(start, static_cast<std::size_t>(found.stop - start));
+      PassEnd(found);
+      // The source ended with a line break, or a Ctrl-Z where a line would begin.
+      if (found.break_size() == 0 && line.empty()) return false;
       ++number_;
-      if (ends_source) ctrl_z_line_ = number_;
       return true;
     }
-    scanned = len_ - pos_;
+    scanned = static_cast<std::size_t>(found.stop - start);
     if (pos_ == 0 && len_ == capacity_) {
       line = NextLongLine();
       ++number_;
       return true;
     }
-    if (!Refill()) {
-      lines_ended_ = true;
-      if (scanned == 0) return false;  // the source ended with a line stop
-      line = std::string_view(buffer_.get() + pos_, scanned);
-      ++number_;
-      return true;
-    }
+    Refill();
   }
 }
 
@@ -78,20 +67,14 @@ std::string_view SourceLines::NextLongLine() {
   long_line_.Clear();
   for (;;) {
     const char* const start = buffer_.get() + pos_;
-    const char* const end = buffer_.get() + len_;
-    const char* const stop = FindLineStop(start, end);
-    long_line_.Add(std::string_view(start, static_cast<std::size_t>(stop - start)));
-    if (stop != end) {
-      // The caller counts this line after the call.
-      if (*stop == kEndOfText) ctrl_z_line_ = number_ + 1;
-      PassStop(stop);
+    const LineEnd found = FindLineEnd(start, buffer_.get() + len_);
+    long_line_.Add(std::string_view(start, static_cast<std::size_t>(found.stop - start)));
+    if (!found.open || source_ended_) {
+      PassEnd(found);
       break;
     }
-    pos_ = len_;
-    if (!Refill()) {
-      lines_ended_ = true;
-      break;
-    }
+    pos_ = static_cast<std::size_t>(found.stop - buffer_.get());  // a CR stays, to be looked at again
+    Refill();
   }
   const std::string_view reduced = long_line_.Finish();
   long_line_text_.assign(reduced);

@@ -6,16 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "convert/line_breaks.h"
 #include "convert/long_line.h"
+#include "convert/record.h"
 
 namespace kelvaro {
 
-// The lines of a source read as a stream, broken as the read step breaks them:
-// at CR LF, a lone CR or a lone LF, and a Ctrl-Z byte (26) ends the source
-// wherever it stands. Memory stays the same whatever the source: a line that
-// does not fit the buffer comes as its LongLineReduction. Every line is
-// followed by at least kLinePadding bytes that may be read (they belong to
-// the next lines or to nothing), for WriteCopiedTableLine.
+// The lines of a source read as a stream, broken as the read step breaks them
+// (FindLineEnd: CR LF, a lone CR or a lone LF; a Ctrl-Z ends the source).
+// Memory stays the same whatever the source: a line longer than the buffer
+// comes as its LongLineReduction. Every line is followed by kLinePadding
+// bytes that may be read (they belong to the next lines or to nothing).
 class SourceLines {
  public:
   // Reads up to `size` bytes into `buffer` and returns how many; 0 at the end
@@ -25,7 +26,8 @@ class SourceLines {
   using Observer = std::function<void(std::string_view bytes)>;
 
   static constexpr std::size_t kDefaultBufferSize = 256 * 1024;
-  static constexpr std::size_t kLinePadding = 32;
+  // What WriteCopiedTableLine may read after a line (kFieldMoveReach).
+  static constexpr std::size_t kLinePadding = kFieldMoveReach;
 
   explicit SourceLines(Reader read, std::size_t buffer_size = kDefaultBufferSize);
 
@@ -48,8 +50,9 @@ class SourceLines {
   bool Refill();
   // Takes the rest of a line that filled the whole buffer through a reduction.
   std::string_view NextLongLine();
-  // Steps over the line stop at `stop`, a byte of the buffer.
-  void PassStop(const char* stop);
+  // Steps past the end of a line that `found` settled: its break, or the
+  // source's end or a Ctrl-Z, which end the lines.
+  void PassEnd(const LineEnd& found);
 
   Reader read_;
   Observer observer_;
@@ -59,7 +62,6 @@ class SourceLines {
   std::size_t len_ = 0;
   bool source_ended_ = false;  // the reader gave its last byte
   bool lines_ended_ = false;   // the last line was given (or a Ctrl-Z met)
-  bool skip_lf_ = false;       // the last line ended in CR; an LF right after it belongs to it
   std::size_t number_ = 0;
   std::size_t ctrl_z_line_ = 0;  // the line a Ctrl-Z ended the source on; 0 when none did
   LongLineReduction long_line_;

@@ -9,14 +9,8 @@
 
 namespace kelvaro {
 
-namespace {
-
 // The table goes out in pieces of about this size.
 constexpr std::size_t kOutputPiece = 256 * 1024;
-
-static_assert(SourceLines::kLinePadding >= kFieldMoveReach, "WriteCopiedTableLine reads past a field");
-
-}  // namespace
 
 void ConvertStream(SourceLines& lines, const std::function<TextEncoding()>& encoding, const TableFormat& format,
                    const std::function<void(std::string_view)>& write) {

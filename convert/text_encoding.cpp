@@ -1,6 +1,6 @@
 #include "convert/text_encoding.h"
 
-#include "convert/byte_scan.h"
+#include "convert/line_breaks.h"
 
 namespace kelvaro {
 

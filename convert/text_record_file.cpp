@@ -7,18 +7,15 @@
 #include <system_error>
 #include <utility>
 
-#include "convert/byte_scan.h"
 #include "convert/file_path.h"
 #include "convert/fixed_format.h"
 #include "convert/io_error.h"
+#include "convert/line_breaks.h"
 #include "convert/number_text.h"
 
 namespace kelvaro {
 
 namespace {
-
-constexpr char kCr = 13;
-constexpr char kLf = 10;
 
 bool ParentFolderExists(const std::string& path) {
   std::error_code ignored;
@@ -51,34 +48,33 @@ void TextRecordFile::CloseHandle() noexcept {
   out_len_ = 0;
 }
 
-void TextRecordFile::OpenForReading() {
-  if (IsOpen()) Close();
+void TextRecordFile::RefuseFolder() const {
   std::error_code error;
   if (std::filesystem::is_directory(FilePath(path_), error)) throw IoError(5);
+}
+
+void TextRecordFile::Open(const char* how, Mode mode) {
+  if (IsOpen()) Close();
+  RefuseFolder();
   errno = 0;
-  std::FILE* handle = std::fopen(path_.c_str(), "rb");
+  std::FILE* handle = std::fopen(path_.c_str(), how);
   if (handle == nullptr) RaiseFromErrno(errno, true);
-  std::setvbuf(handle, nullptr, _IONBF, 0);
+  std::setvbuf(handle, nullptr, _IONBF, 0);  // the file has buffers of its own
+  handle_ = handle;
+  mode_ = mode;
+}
+
+void TextRecordFile::OpenForReading() {
   if (!in_) {
     in_ = std::make_unique<char[]>(kBufferSize);
     in_capacity_ = kBufferSize;
   }
-  handle_ = handle;
-  mode_ = Mode::kReading;
+  Open("rb", Mode::kReading);
 }
 
 void TextRecordFile::CreateForWriting() {
-  if (IsOpen()) Close();
-  std::error_code error;
-  if (std::filesystem::is_directory(FilePath(path_), error)) throw IoError(5);
-  errno = 0;
-  std::FILE* handle = std::fopen(path_.c_str(), "wb");
-  if (handle == nullptr) RaiseFromErrno(errno, true);
-  std::setvbuf(handle, nullptr, _IONBF, 0);
   if (!out_) out_ = std::make_unique<char[]>(kBufferSize + kOutputSlack);
-  out_len_ = 0;
-  handle_ = handle;
-  mode_ = Mode::kWriting;
+  Open("wb", Mode::kWriting);
 }
 
 void TextRecordFile::Close() {
@@ -99,8 +95,7 @@ void TextRecordFile::Close() {
 
 void TextRecordFile::Erase() {
   if (IsOpen()) return;
-  std::error_code error;
-  if (std::filesystem::is_directory(FilePath(path_), error)) throw IoError(5);
+  RefuseFolder();
   errno = 0;
   if (std::remove(path_.c_str()) != 0) RaiseFromErrno(errno, true);
 }
@@ -146,7 +141,7 @@ void TextRecordFile::ReadUpToLineEnd(std::string& line, std::size_t limit) {
   while (line.size() < limit && Fill()) {
     const char* begin = in_.get() + in_pos_;
     const std::size_t available = std::min(in_len_ - in_pos_, limit - line.size());
-    const std::size_t n = static_cast<std::size_t>(FindLineStop(begin, begin + available) - begin);
+    const std::size_t n = static_cast<std::size_t>(FindLineEnd(begin, begin + available).stop - begin);
     line.append(begin, n);
     in_pos_ += n;
     if (n < available) return;  // stopped at a line end or at 26
@@ -168,17 +163,7 @@ std::string TextRecordFile::ReadField(std::size_t n) {
 }
 
 void TextRecordFile::SkipLine() {
-  RequireReading();
-  while (Fill()) {
-    const char c = in_[in_pos_];
-    if (c == kEndOfText) return;
-    ++in_pos_;
-    if (c == kLf) return;
-    if (c == kCr) {
-      if (Fill() && in_[in_pos_] == kLf) ++in_pos_;
-      return;
-    }
-  }
+  for (bool line_ends = false; !line_ends;) ReadLinePiece(line_ends);
 }
 
 std::string_view TextRecordFile::ReadRecordLine() {
@@ -190,13 +175,14 @@ std::string_view TextRecordFile::ReadLinePiece(bool& line_ends) { return ReadLin
 
 std::string_view TextRecordFile::ReadLineView(bool whole, bool& line_ends) {
   RequireReading();
-  std::size_t length = 0;  // bytes after in_pos_ known to hold no line stop
+  std::size_t length = 0;  // bytes after in_pos_ known to hold no line end
+  std::size_t advance = 0;  // from in_pos_ to the next line
   for (;;) {
-    const char* line = in_.get() + in_pos_;
-    length = static_cast<std::size_t>(FindLineStop(line + length, in_.get() + in_len_) - line);
-    const std::size_t stop = in_pos_ + length;
-    // A CR needs the byte after it, which may still be in the file.
-    if (stop < in_len_ && (in_[stop] != kCr || stop + 1 < in_len_)) break;
+    const char* const line = in_.get() + in_pos_;
+    const LineEnd found = FindLineEnd(line + length, in_.get() + in_len_);
+    length = static_cast<std::size_t>(found.stop - line);
+    advance = static_cast<std::size_t>(found.next - line);
+    if (!found.open) break;
     if (!whole && in_pos_ == 0 && in_len_ == in_capacity_) {
       // The buffer is full of the line: a piece of it, the rest to come.
       line_ends = false;
@@ -207,11 +193,7 @@ std::string_view TextRecordFile::ReadLineView(bool whole, bool& line_ends) {
   }
   line_ends = true;
   const std::string_view line(in_.get() + in_pos_, length);
-  in_pos_ += length;
-  if (in_pos_ < in_len_ && in_[in_pos_] != kEndOfText) {
-    const bool cr = in_[in_pos_++] == kCr;
-    if (cr && in_pos_ < in_len_ && in_[in_pos_] == kLf) ++in_pos_;
-  }
+  in_pos_ += advance;
   return line;
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace kelvaro {
 
 // A file read and written as a stream of text records: lines, fixed fields and
@@ -16,7 +15,7 @@ namespace kelvaro {
 // Bound to its name once; closed, open for reading or open for writing; may be
 // reopened in either mode. Every failure raises IoError at once and leaves
 // nothing sticky behind. Reading and writing go through a buffer, so a file of
-// any size costs the same memory.
+// any size costs the same memory; only ReadRecordLine holds a whole line.
 class TextRecordFile {
  public:
   // Reading and writing go through buffers of this size, large enough that a
@@ -55,7 +54,11 @@ class TextRecordFile {
   std::string_view ReadLinePiece(bool& line_ends);
   // Consumes up to and including the next LF, CR or CR LF; stops before a 26.
   void SkipLine();
-  // Skips all blank bytes, line ends included, and converts the next token.
+  // Skips all blank bytes, line ends included, and converts the token after
+  // them as ParseNumber does: at most kMaxTokenLength bytes, the rest of a
+  // longer run read as the next token. A token that is no number raises 106,
+  // and so does the end or a 26 right where it starts; blank bytes with no
+  // token after them before the end or a 26 read as 0.
   double ReadNumber();
 
   // Writes s right-aligned in width; never truncates.
@@ -107,6 +110,10 @@ class TextRecordFile {
   void Append(std::string_view bytes);
   void Flush();
   [[noreturn]] void RaiseFromErrno(int error_number, bool opening) const;
+  // A folder by the file's name raises 5, as the system would.
+  void RefuseFolder() const;
+  // Opens the file by its name with fopen's `how`, for `mode`, closing it first.
+  void Open(const char* how, Mode mode);
   void CloseHandle() noexcept;
 
   std::string path_;

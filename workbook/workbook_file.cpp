@@ -17,10 +17,6 @@ namespace {
 // The workbook's name in its scratch folder.
 constexpr std::string_view kWorkbookFile = "KelvaroTable.xlsx";
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 // Keeps `path` on the list signal_clean_up removes while it lives.
 class WatchedFile {
  public:
@@ -41,7 +37,7 @@ class WatchedFile {
 
 void CopyFile(const std::string& path, const std::function<void(std::string_view)>& write) {
   errno = 0;
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  const UniqueFile file(std::fopen(path.c_str(), "rb"));
   if (!file) RaiseReadFailure(errno);
   std::unique_ptr<char[]> chunk(new char[64 * 1024]);
   for (std::size_t got; (got = std::fread(chunk.get(), 1, 64 * 1024, file.get())) > 0;) {

@@ -14,9 +14,9 @@
 #include "app/pane_view.h"
 #include "tests/app/window_test_support.h"
 
-using kelvaro::DetectPaneEncoding;
+using kelvaro::EncodingOf;
 using kelvaro::PaneDisplayText;
-using kelvaro::PaneEncoding;
+using kelvaro::TextEncoding;
 using kelvaro::PaneView;
 using kelvaro::test::ShownText;
 
@@ -130,7 +130,7 @@ class WindowPaneViewTest : public QObject {
       if (random() % 4 == 0) bytes.insert(0, std::string(random() % 20, 'x'));  // past the ASCII skip
       QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
       const QString decoded = strict.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-      const bool utf8 = DetectPaneEncoding(bytes) == PaneEncoding::kUtf8;
+      const bool utf8 = EncodingOf(bytes) == TextEncoding::kUtf8;
       if (utf8 != !strict.hasError()) QFAIL(qPrintable(QByteArray::fromStdString(bytes).toHex(' ')));
       valid += utf8;
     }

@@ -217,5 +217,18 @@ TEST_F(FixedFormatRandom, TinyAndSubnormalFractionsWithManyDecimals) {
   });
 }
 
+// Fields far wider than the tables'.
+TEST(FixedFormat, WideFieldsMatchTheReference) {
+  std::mt19937_64 rng(23);
+  for (int i = 0; i < 20000; ++i) {
+    const double x = std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 80) - 70);
+    const int width = 40 + static_cast<int>(rng() % 30);
+    const int decimals = static_cast<int>(rng() % 11);
+    const double signed_x = rng() % 2 == 0 ? x : -x;
+    ASSERT_EQ(FormatFixed(signed_x, width, decimals), test::ReferenceFixed(signed_x, width, decimals))
+        << signed_x << " width " << width << ", " << decimals << " decimals";
+  }
+}
+
 }  // namespace
 }  // namespace kelvaro
