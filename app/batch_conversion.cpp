@@ -7,7 +7,7 @@
 #include "app/error_report.h"
 #include "app/wrappable_text.h"
 #include "cli/convert_source.h"
-#include "convert/pane_text.h"
+#include "convert/file_path.h"
 #include "platform/batch_collector.h"
 
 namespace kelvaro {
