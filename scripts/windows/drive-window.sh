@@ -120,11 +120,12 @@ convert_in "$work/Съёмка 2026/Ω 测量"
 close_window
 
 # kelvaro.exe FILE, as Explorer's "Open in Kelvaro" starts it: the file is
-# read at once, so that convert and save alone give its table.
+# read at once, so that normalize, convert and save give its table.
 given="$work/Открыть в Kelvaro"
 mkdir -p "$given"
 cp "$source" "$given/st1.asc"
 start_window "$(wine_run winepath -w "$given/st1.asc" | tr -d '\r')"
+click 166 561 2                               # Упорядочить файл 00.asc
 click 540 49 2                                # Копировать для *.asc.csv
 save_and_check "$given"
 close_window
