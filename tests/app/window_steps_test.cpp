@@ -250,6 +250,7 @@ class WindowStepsTest : public QObject {
     QRect box_geometry;
     QRect label_room;
     QRect text_needs;
+    int label_needs_height = 0;
     QTimer::singleShot(0, &w, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (box == nullptr) return;
@@ -258,6 +259,10 @@ class WindowStepsTest : public QObject {
         shown = label->text();
         label_room = label->contentsRect();
         text_needs = label->fontMetrics().boundingRect(label_room, Qt::TextWordWrap, label->text());
+        // The height as the label lays the text out and paints it: where the
+        // style lets the text be selected (Windows), that is a text document
+        // whose lines the font's own measure above does not match.
+        label_needs_height = label->heightForWidth(label_room.width());
       }
       box->accept();
     });
@@ -266,16 +271,10 @@ class WindowStepsTest : public QObject {
     shown.remove(QChar(0x200B));  // the places the box may wrap at
     const QString start = "Ошибка: Invalid input (код 106).\n\nСтрока 1 исходного файла:\n";
     QVERIFY2(shown.startsWith(start + QString::fromLatin1(line.left(200)) + "…\n\n"), qPrintable(shown.left(300)));
-#ifdef _WIN32
-    // Under Wine the box lays this report out one line (13 px) shorter than
-    // the label's font measures it; not yet understood, and not yet seen on
-    // a real Windows.
-    QEXPECT_FAIL("a megabyte of records", "the box is one line short under Wine", Continue);
-#endif
-    QVERIFY2(label_room.width() >= text_needs.width() && label_room.height() >= text_needs.height(),
+    QVERIFY2(label_room.width() >= text_needs.width() && label_room.height() >= label_needs_height,
              qPrintable(QString("the text needs %1x%2, the label has %3x%4")
                             .arg(text_needs.width())
-                            .arg(text_needs.height())
+                            .arg(label_needs_height)
                             .arg(label_room.width())
                             .arg(label_room.height())));
     QVERIFY2(w.screen()->availableGeometry().contains(box_geometry),
