@@ -84,15 +84,14 @@ void IoError::set_fault(RecordFault fault, std::string_view token, std::size_t n
 }
 
 FileOpenError::FileOpenError(const std::string& path, bool not_a_file)
-    : std::runtime_error("Unable to open file \"" + path + "\""), path_(path), not_a_file_(not_a_file) {}
+    : FileError("Unable to open file \"" + path + "\"", path), not_a_file_(not_a_file) {}
 
-FileCreateError::FileCreateError(const std::string& path)
-    : std::runtime_error("Unable to create file \"" + path + "\""), path_(path) {}
+FileCreateError::FileCreateError(const std::string& path) : FileError("Unable to create file \"" + path + "\"", path) {}
 
 FileInUseError::FileInUseError(const std::string& path)
-    : std::runtime_error("File \"" + path + "\" is open in another program"), path_(path) {}
+    : FileError("File \"" + path + "\" is open in another program", path) {}
 
 SourceChangedError::SourceChangedError(const std::string& path)
-    : std::runtime_error("File \"" + path + "\" changed while it was being read") {}
+    : FileError("File \"" + path + "\" changed while it was being read", path) {}
 
 }  // namespace kelvaro

@@ -58,51 +58,51 @@ class IoError : public std::runtime_error {
   std::size_t number_ = 0;
 };
 
+// A failure that concerns one file: its text names the file, whose path, as
+// handed to the file system, it keeps.
+class FileError : public std::runtime_error {
+ public:
+  const std::string& path() const noexcept { return path_; }
+
+ protected:
+  FileError(const std::string& what, const std::string& path) : std::runtime_error(what), path_(path) {}
+
+ private:
+  std::string path_;
+};
+
 // The pane load and save failures: "Unable to open file "path"" and
-// "Unable to create file "path"", the path as handed to the file system.
-class FileOpenError : public std::runtime_error {
+// "Unable to create file "path"".
+class FileOpenError : public FileError {
  public:
   // `not_a_file`: the path names something other than a regular file (a
   // folder, a device, a pipe), which is refused before it is opened.
   explicit FileOpenError(const std::string& path, bool not_a_file = false);
 
   bool not_a_file() const noexcept { return not_a_file_; }
-  const std::string& path() const noexcept { return path_; }
 
  private:
-  std::string path_;
   bool not_a_file_;
 };
 
-class FileCreateError : public std::runtime_error {
+class FileCreateError : public FileError {
  public:
   explicit FileCreateError(const std::string& path);
-
-  const std::string& path() const noexcept { return path_; }
-
- private:
-  std::string path_;
 };
 
 // A file another program holds open so that it may not be replaced or read
 // (a spreadsheet that has the table or the source open locks it): "File
-// "path" is open in another program". The path is as handed to the file
-// system. Nothing of the file was changed.
-class FileInUseError : public std::runtime_error {
+// "path" is open in another program". Nothing of the file was changed.
+class FileInUseError : public FileError {
  public:
   explicit FileInUseError(const std::string& path);
-
-  const std::string& path() const noexcept { return path_; }
-
- private:
-  std::string path_;
 };
 
 // A source whose size at the end of its reading differs from its size when it
 // was opened: "File "path" changed while it was being read". An export still
 // being copied or written gives a table of some of its records, which must
 // not pass for the whole.
-class SourceChangedError : public std::runtime_error {
+class SourceChangedError : public FileError {
  public:
   explicit SourceChangedError(const std::string& path);
 };
