@@ -260,8 +260,9 @@ class WindowStepsTest : public QObject {
         label_room = label->contentsRect();
         text_needs = label->fontMetrics().boundingRect(label_room, Qt::TextWordWrap, label->text());
         // The height as the label lays the text out and paints it: where the
-        // style lets the text be selected (Windows), that is a text document
-        // whose lines the font's own measure above does not match.
+        // box lets its text be selected (on Windows), the label lays it out
+        // as a text document, whose lines the font's measure above does not
+        // match.
         label_needs_height = label->heightForWidth(label_room.width());
       }
       box->accept();
