@@ -86,7 +86,12 @@ struct BadSource {
   std::string csv;  // the table, when no error
   int error_code;
   std::size_t error_line;
+  // Makes the bytes instead, for a source too large to build in every test
+  // process: the rows are made when the test program starts.
+  std::string (*make_bytes)() = nullptr;
 };
+
+std::string BytesOf(const BadSource& c) { return c.make_bytes != nullptr ? c.make_bytes() : c.bytes; }
 
 void PrintTo(const BadSource& c, std::ostream* out) {
   *out << c.name << ": error " << c.error_code << " on line " << c.error_line;
@@ -94,15 +99,16 @@ void PrintTo(const BadSource& c, std::ostream* out) {
 
 class BadSourceTest : public BadInputTest, public ::testing::WithParamInterface<BadSource> {};
 
-TEST_P(BadSourceTest, TheOnePassGivesTheSameTableAndError) { fuzz::CheckConversion(GetParam().bytes); }
+TEST_P(BadSourceTest, TheOnePassGivesTheSameTableAndError) { fuzz::CheckConversion(BytesOf(GetParam())); }
 
 TEST_P(BadSourceTest, EndsInItsTableOrErrorAndLeavesOnlyWhatItShould) {
   const BadSource& c = GetParam();
-  WriteFile(source_, c.bytes);
+  const std::string bytes = BytesOf(c);
+  WriteFile(source_, bytes);
   const StepsRun run = ConvertAndSave();
   EXPECT_EQ(run.error_code, c.error_code);
   EXPECT_EQ(run.error_line, c.error_line);
-  EXPECT_TRUE(ReadFile(source_) == c.bytes) << "the source was changed";
+  EXPECT_TRUE(ReadFile(source_) == bytes) << "the source was changed";
   if (c.error_code == 0) {
     EXPECT_EQ(run.csv, c.csv);
     EXPECT_EQ(ReadFile(result_), c.csv);
@@ -133,8 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"TabBetweenTwoNumbers", kP1Source + "\r\nP2 200 0 5 12 0 89\t59 59\r\n", "", 106, 2},
         BadSource{"NulBetweenTheLastTwoNumbers", std::string("P1 123 45 30 105.234 1.5 90 12\0" "10\r\n", 35), "", 106, 1},
         BadSource{"NumberOfThreeHundredDigits", "P1 123 45 30 " + std::string(300, '1') + " 1.5 90 12 10\r\n", "", 106, 1},
-        BadSource{"OneTenMegabyteLine", RecordsWithoutLineBreaks(),
-                  "P1 123 4; 123; 45; 30;     105.234;  1.500;  90; 12; 10\r\n", 0, 0},
+        BadSource{"OneTenMegabyteLine", "", "P1 123 4; 123; 45; 30;     105.234;  1.500;  90; 12; 10\r\n", 0, 0,
+                  RecordsWithoutLineBreaks},
         BadSource{"MixedCrLfAndCrLf", kP1Source + "\r" + kP2Source + "\n" + kP1Source + "\r\n" + kP2Source + "\n\r" +
                                           kP1Source,
                   kP1Csv + kP2Csv + kP1Csv + kP2Csv + kP1Csv, 0, 0},
