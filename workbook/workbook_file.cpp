@@ -9,6 +9,7 @@
 #include "platform/private_workspace.h"
 #include "platform/replace_file.h"
 #include "platform/signal_clean_up.h"
+#include "workbook/workbook_check.h"
 
 namespace kelvaro {
 
@@ -35,10 +36,14 @@ class WatchedFile {
   throw IoError(error_number != 0 ? IoError::CodeFromErrno(error_number) : 100);
 }
 
-void CopyFile(const std::string& path, const std::function<void(std::string_view)>& write) {
+// Hands the finished workbook at `path` to `write` once it is proven whole
+// (CheckWorkbookWhole), read through one opening.
+void CopyWholeWorkbook(const std::string& path, std::size_t rows, const std::function<void(std::string_view)>& write) {
   errno = 0;
   const UniqueFile file(std::fopen(path.c_str(), "rb"));
   if (!file) RaiseReadFailure(errno);
+  CheckWorkbookWhole(file.get(), rows);
+  if (std::fseek(file.get(), 0, SEEK_SET) != 0) RaiseReadFailure(errno);
   std::unique_ptr<char[]> chunk(new char[64 * 1024]);
   for (std::size_t got; (got = std::fread(chunk.get(), 1, 64 * 1024, file.get())) > 0;) {
     write(std::string_view(chunk.get(), got));
@@ -54,12 +59,14 @@ void WriteWorkbook(const std::string& sheet_name, const std::function<TextEncodi
   // Declared first, so that the folder goes last, with everything in it.
   const std::unique_ptr<Workspace> scratch = CreatePrivateWorkspace();
   const WatchedFile book_file(scratch->PathOf(kWorkbookFile));
+  std::size_t rows = 0;
   {
-    TableWorkbook book(book_file.path(), Utf8Of(scratch->folder()), sheet_name, encoding);
+    TableWorkbook book(book_file.path(), Utf8Of(scratch->reached_through()), sheet_name, encoding);
     fill(book);
     book.Close();
+    rows = book.rows();
   }
-  CopyFile(book_file.path(), write);
+  CopyWholeWorkbook(book_file.path(), rows, write);
 }
 
 void SaveTableAsWorkbook(std::string_view table, TextEncoding encoding, const std::string& sheet_name,

@@ -18,11 +18,13 @@ namespace kelvaro {
 //
 // libxlsxwriter writes to a file name it opens itself, so the workbook is
 // made in a folder no other user can enter and then copied: the bytes that
-// reach `write` are the ones it wrote.
+// reach `write` are the ones it wrote, once read back and proven whole
+// (CheckWorkbookWhole), since the library does not report every failed write.
 //
 // Raises what `fill` and `write` raise, the errors of TableWorkbook,
 // std::filesystem::filesystem_error when the scratch folder cannot be made,
-// and IoError when the finished file cannot be read back.
+// IoError 101 "Disk Full" when the finished file is not whole, and IoError
+// when it cannot be read back.
 void WriteWorkbook(const std::string& sheet_name, const std::function<TextEncoding()>& encoding,
                    const std::function<void(TableWorkbook&)>& fill,
                    const std::function<void(std::string_view)>& write);

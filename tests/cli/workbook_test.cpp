@@ -119,4 +119,55 @@ TEST(WorkbookTest, ALinkAsTheWorkbookIsReplacedAndWhatItPointsAtIsLeftAlone) {
   EXPECT_EQ(ReadFile(dir / "job.asc.xlsx").substr(0, 2), "PK");
 }
 
+// libxlsxwriter does not report every failed write while it packs the
+// archive: with a file-size limit reached there (as with a disk filling), a
+// run either writes the whole workbook, or fails and keeps the earlier one
+// byte for byte, leaving nothing behind. The limits step across the sizes of
+// the sheet's scratch file and of the workbook itself.
+TEST(WorkbookTest, AFileSizeLimitGivesTheWholeWorkbookOrAnErrorAndTheEarlierOne) {
+  TempDir dir;
+  TempDir temporary;
+  std::string source;
+  for (int i = 1; i <= 3000; ++i) source += "P" + std::to_string(i) + " 123 45 30 105.234 1.5 90 12 10\r\n";
+  WriteFile(dir / "big.asc", source);
+  const std::string tmpdir = "export TMPDIR='" + temporary.path().string() + "'\n";
+  ASSERT_EQ(RunScript(dir, tmpdir + Convert("--xlsx big.asc && mv big.asc.xlsx whole.xlsx")), 0);
+  const std::string whole_sheet = ReadWorkbookPart(dir / "whole.xlsx", "xl/worksheets/sheet1.xml").value_or("");
+  ASSERT_NE(whole_sheet, "");
+  const std::string earlier = ReadFile(dir / "whole.xlsx") + "the earlier one";
+  const std::uintmax_t sheet_blocks = whole_sheet.size() / 1024;
+  const std::uintmax_t book_blocks = fs::file_size(dir / "whole.xlsx") / 1024;
+
+  int failed = 0;
+  int whole = 0;
+  // Every limit around the sheet's size: the library's copy of the sheet is
+  // cut short at one of them.
+  std::vector<std::uintmax_t> limits = {book_blocks / 2, book_blocks + 2, sheet_blocks / 2, sheet_blocks * 3};
+  for (std::uintmax_t blocks = sheet_blocks - 3; blocks <= sheet_blocks + 2; ++blocks) limits.push_back(blocks);
+  for (const std::uintmax_t blocks : limits) {
+    SCOPED_TRACE("ulimit -f " + std::to_string(blocks));
+    WriteFile(dir / "big.asc.xlsx", earlier);
+    const int status = RunScript(dir, tmpdir + "ulimit -f " + std::to_string(blocks) + "\n" +
+                                          Convert("--xlsx big.asc 2> stderr"));
+    if (status == 0) {
+      ++whole;
+      EXPECT_EQ(ReadWorkbookPart(dir / "big.asc.xlsx", "xl/worksheets/sheet1.xml"), whole_sheet);
+      EXPECT_EQ(ReadFile(dir / "stderr"), "");
+    } else {
+      ++failed;
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(ReadFile(dir / "big.asc.xlsx"), earlier);
+      const std::string message = ReadFile(dir / "stderr");
+      EXPECT_TRUE(message.find("Disk Full (code 101)") != std::string::npos ||
+                  message.find("File too large") != std::string::npos)
+          << message;
+    }
+    EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"big.asc", "big.asc.xlsx", "stderr", "whole.xlsx"}));
+    EXPECT_EQ(ListFolder(temporary.path()), std::vector<std::string>{});
+  }
+  // The limits reach both outcomes, so that each is seen.
+  EXPECT_GT(failed, 0);
+  EXPECT_GT(whole, 0);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "convert/file_path.h"
 #include "convert/io_error.h"
 #include "platform/c_numeric_locale.h"
 #include "tests/support/test_files.h"
 #include "tests/support/workbook_cells.h"
 #include "workbook/sheet_name.h"
 #include "workbook/table_workbook.h"
+#include "workbook/workbook_check.h"
 #include "workbook/workbook_file.h"
 
 namespace kelvaro {
@@ -266,6 +269,88 @@ TEST_F(WorkbookTest, NothingGoesOutOfAWorkbookThatIsNotWhole) {
   EXPECT_EQ(rows, kMaxSheetRows);
   EXPECT_FALSE(written);
   EXPECT_EQ(LeftInTemporaryFolder(), std::vector<std::string>{});
+}
+
+// A bitwise CRC-32 (the zip's), written apart from the checker's zlib.
+std::uint32_t Crc32(std::string_view bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const char c : bytes) {
+    crc ^= static_cast<unsigned char>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void Put(std::string& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// A zip of stored (unpacked) parts, each with its own true size and CRC, as
+// PKWARE's APPNOTE lays it out.
+std::string StoredZip(const std::vector<std::pair<std::string, std::string>>& parts) {
+  std::string zip;
+  std::string directory;
+  for (const auto& [name, data] : parts) {
+    const auto offset = static_cast<std::uint32_t>(zip.size());
+    const auto size = static_cast<std::uint32_t>(data.size());
+    Put(zip, 0x04034b50, 4), Put(zip, 20, 2), Put(zip, 0, 2), Put(zip, 0, 2), Put(zip, 0, 4);
+    Put(zip, Crc32(data), 4), Put(zip, size, 4), Put(zip, size, 4), Put(zip, name.size(), 2), Put(zip, 0, 2);
+    zip += name + data;
+    Put(directory, 0x02014b50, 4), Put(directory, 20, 2), Put(directory, 20, 2), Put(directory, 0, 2);
+    Put(directory, 0, 2), Put(directory, 0, 4), Put(directory, Crc32(data), 4), Put(directory, size, 4);
+    Put(directory, size, 4), Put(directory, name.size(), 2), Put(directory, 0, 2), Put(directory, 0, 2);
+    Put(directory, 0, 2), Put(directory, 0, 2), Put(directory, 0, 4), Put(directory, offset, 4);
+    directory += name;
+  }
+  const auto directory_offset = static_cast<std::uint32_t>(zip.size());
+  zip += directory;
+  Put(zip, 0x06054b50, 4), Put(zip, 0, 2), Put(zip, 0, 2), Put(zip, parts.size(), 2), Put(zip, parts.size(), 2);
+  Put(zip, directory.size(), 4), Put(zip, directory_offset, 4), Put(zip, 0, 2);
+  return zip;
+}
+
+// Whether CheckWorkbookWhole takes `bytes` for a whole workbook of `rows` rows.
+bool TakenForWhole(const std::string& bytes, std::size_t rows) {
+  const TempDir dir;
+  WriteFile(dir / "book.xlsx", bytes);
+  const UniqueFile file(std::fopen((dir / "book.xlsx").c_str(), "rb"));
+  try {
+    CheckWorkbookWhole(file.get(), rows);
+    return true;
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.code(), 101);
+    return false;
+  }
+}
+
+// A workbook is handed on only when it is proven whole: a file cut anywhere,
+// a byte changed in a part, a sheet whose rows stop short of the last record
+// (as a failed write of the library's copy leaves it, with a CRC of what is
+// left) are each a full disk's error.
+TEST_F(WorkbookTest, OnlyAWholeWorkbookPassesItsCheck) {
+  const std::string line = "P1      ; 123; 45; 30;     105.234;  1.500;  90; 12; 10\r\n";
+  std::string table;
+  for (int i = 0; i < 300; ++i) table += line;
+  std::string book;
+  WriteWorkbook(
+      "st1.asc", [] { return TextEncoding::kSingleByte; }, [&](TableWorkbook& workbook) { workbook.Add(table); },
+      [&](std::string_view piece) { book += piece; });
+  EXPECT_TRUE(TakenForWhole(book, 300));
+  EXPECT_FALSE(TakenForWhole(book, 301));
+  for (const std::size_t cut : {std::size_t{0}, std::size_t{30}, book.size() / 3, book.size() / 2, book.size() - 23,
+                                book.size() - 1}) {
+    EXPECT_FALSE(TakenForWhole(book.substr(0, cut), 300)) << "cut at " << cut;
+  }
+  std::string changed = book;
+  changed[book.size() / 2] = static_cast<char>(changed[book.size() / 2] ^ 0x55);
+  EXPECT_FALSE(TakenForWhole(changed, 300));
+
+  const std::string rows = "<worksheet><sheetData><row r=\"1\" spans=\"1:9\"></row><row r=\"2\" spans=\"1:9\"></row>";
+  const std::string end = "</sheetData></worksheet>\n";
+  EXPECT_TRUE(TakenForWhole(StoredZip({{"[Content_Types].xml", "<Types/>"}, {std::string(kSheetPart), rows + end}}), 2));
+  EXPECT_FALSE(TakenForWhole(StoredZip({{std::string(kSheetPart), rows.substr(0, rows.size() - 20)}}), 2));
+  EXPECT_FALSE(TakenForWhole(StoredZip({{std::string(kSheetPart), rows + end}}), 3));
+  EXPECT_FALSE(TakenForWhole(StoredZip({{"xl/workbook.xml", rows + end}}), 2));
 }
 
 // The window's save: a workbook in place of the earlier one only when whole,
