@@ -94,6 +94,11 @@ QString RecordAdvice(const IoError& error, const QString& token) {
                  .arg(width) +
              kMendTheLine;
     }
+    case RecordFault::kEncodingChanged:
+      return QStringLiteral(
+          "Имя точки в этой строке записано в другой кодировке, чем имена до неё (до неё файл был в UTF-8): "
+          "файл собран из частей в разных кодировках. Сохраните его целиком в одной кодировке и преобразуйте "
+          "снова.");
     case RecordFault::kUnknown:
       break;
   }

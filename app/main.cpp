@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/pane_storage.h"
 #include "app/russian_texts.h"
+#include "platform/private_workspace.h"
 #include "platform/signal_clean_up.h"
 
 // kelvaro [FILE...]: the window; the first FILE given is read at once.
@@ -19,6 +20,8 @@ int main(int argc, char* argv[]) {
   if (!arguments.isEmpty() && arguments.front() == QStringLiteral("--convert")) {
     // A result half written when a signal ends the run is removed.
     kelvaro::signal_clean_up::Install();
+    // What killed runs left in the temporary folder goes, as the window's start removes it.
+    kelvaro::RemoveDeadWorkFolders();
     return kelvaro::RunBatchConversion(arguments.mid(1));
   }
   kelvaro::TfMain fMain;

@@ -12,9 +12,6 @@ namespace kelvaro {
 // page the instrument exports and older tools write), so that every line of
 // it reads the same way.
 
-// The UTF-8 byte order mark some editors put before a text; it is not shown.
-inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
 // `bytes` read in `encoding` (a single-byte text as Windows-1251), one
 // character for every character they encode, line breaks and any byte order
 // mark included.

@@ -54,14 +54,12 @@ std::size_t ConvertSource(const std::string& source, const TableFormat& format, 
   SourceFile file = source == kStandardInput ? SourceFile::StandardInput()
                                              : SourceFile(PathToSystem(source), SourceFile::Kinds::kAny);
   SourceLines lines([&file](char* buffer, std::size_t size) { return file.Read(buffer, size); });
-  // A pipe or a device is read only once: it is judged on what was read of it
-  // by the time a name needs the judgement.
-  Utf8Check read_so_far;
-  if (!file.regular()) lines.set_observer([&](std::string_view bytes) { read_so_far.FeedText(bytes); });
-  const auto encoding = [&] {
-    if (file.regular()) return EncodingOfWholeFile(file);
-    return read_so_far.ValidSoFar() ? TextEncoding::kUtf8 : TextEncoding::kSingleByte;
-  };
+  // A pipe or a device is read only once: it is judged on its first
+  // character that is not ASCII, and a later name that contradicts the
+  // judgement is refused (ConvertStream).
+  FirstCharacterJudge stream_judge;
+  if (!file.regular()) lines.set_observer([&](std::string_view bytes) { stream_judge.Feed(bytes); });
+  const auto encoding = [&] { return file.regular() ? EncodingOfWholeFile(file) : stream_judge.encoding(); };
   // The whole source is read before anything is reported as done: a source
   // that changed meanwhile fails, and its earlier result stays.
   std::size_t cut_off = 0;
@@ -71,28 +69,34 @@ std::size_t ConvertSource(const std::string& source, const TableFormat& format, 
   };
 
   const std::string path = PathToSystem(source);
-  if (kind == ResultKind::kWorkbook) {
-    std::function<void(std::string_view)> to_out;
-    if (out != nullptr) to_out = [out](std::string_view bytes) { WriteToStream(out, bytes); };
-    ConvertToWorkbook(lines, encoding, finish_reading, source, path + ".xlsx", to_out);
-    errno = 0;
-    if (out != nullptr && std::fflush(out) != 0) RaiseOutputFailure(errno);
-  } else if (out != nullptr) {
-    ConvertStream(lines, encoding, format, [out](std::string_view bytes) { WriteToStream(out, bytes); });
-    finish_reading();
-    errno = 0;
-    if (std::fflush(out) != 0) RaiseOutputFailure(errno);
-  } else {
-    // The result is made once the source gave its first bytes, so that a
-    // source that cannot be read is reported as itself.
-    std::optional<ReplacingFile> result;
-    ConvertStream(lines, encoding, format, [&](std::string_view bytes) {
+  try {
+    if (kind == ResultKind::kWorkbook) {
+      std::function<void(std::string_view)> to_out;
+      if (out != nullptr) to_out = [out](std::string_view bytes) { WriteToStream(out, bytes); };
+      ConvertToWorkbook(lines, encoding, finish_reading, source, path + ".xlsx", to_out);
+      errno = 0;
+      if (out != nullptr && std::fflush(out) != 0) RaiseOutputFailure(errno);
+    } else if (out != nullptr) {
+      ConvertStream(lines, encoding, format, [out](std::string_view bytes) { WriteToStream(out, bytes); });
+      finish_reading();
+      errno = 0;
+      if (std::fflush(out) != 0) RaiseOutputFailure(errno);
+    } else {
+      // The result is made once the source gave its first bytes, so that a
+      // source that cannot be read is reported as itself.
+      std::optional<ReplacingFile> result;
+      ConvertStream(lines, encoding, format, [&](std::string_view bytes) {
+        if (!result) result.emplace(path + ".csv");
+        result->Write(bytes);
+      });
+      finish_reading();
       if (!result) result.emplace(path + ".csv");
-      result->Write(bytes);
-    });
-    finish_reading();
-    if (!result) result.emplace(path + ".csv");
-    result->Commit();
+      result->Commit();
+    }
+  } catch (const IoError& error) {
+    // A line that a writer cut short is no bad record: the source changed.
+    if (error.line() > 0) file.CheckUnchanged();
+    throw;
   }
   if (cut_off > 0) WarnOfLinesCutOff(source, cut_off);
   return cut_off;

@@ -9,6 +9,7 @@
 #include "cli/messages.h"
 #include "cli/options.h"
 #include "convert/io_error.h"
+#include "platform/private_workspace.h"
 #include "platform/signal_clean_up.h"
 #include "platform/standard_streams.h"
 
@@ -55,9 +56,18 @@ int main(int argc, char* argv[]) {
     std::cout << "kelvaro-convert " KELVARO_VERSION "\n";
     return kAllConverted;
   }
+  // A workbook's bytes mean nothing on a terminal, as a compressor's do not.
+  if (options.xlsx && options.to_stdout && kelvaro::StandardOutputIsTerminal()) {
+    kelvaro::WriteErrorLine(
+        "kelvaro-convert: a workbook is not written to a terminal; redirect standard output to a file");
+    return kUsageError;
+  }
 
   // A result half written when a signal ends the run is removed.
   kelvaro::signal_clean_up::Install();
+  // What runs killed earlier left in the temporary folder goes now, so that
+  // a killed workbook run's scratch folder does not stay for good.
+  kelvaro::RemoveDeadWorkFolders();
   kelvaro::PrepareStandardOutput();
   kelvaro::TableFormat format;
   if (options.decimal_comma) format.decimal_mark = ',';

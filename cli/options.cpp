@@ -32,6 +32,7 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
         "--decimal-comma does not go with --xlsx: a workbook holds numbers, shown in the spreadsheet's locale"};
   }
   for (const std::string& source : options.sources) {
+    if (source.empty()) throw UsageError{"a file name is empty: give the path of a source file"};
     if (source == "-" && !options.to_stdout) throw UsageError{"standard input (-) needs --stdout"};
   }
   return options;

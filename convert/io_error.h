@@ -19,6 +19,7 @@ enum class RecordFault {
   kTooLong,        // the token is longer than a number may be (kMaxTokenLength)
   kNoSpace,        // blank bytes but no space before the token (a tab): it joins what stands before it
   kTooWide,        // the token filled its column of the normalized table and joined the number before it
+  kEncodingChanged,  // the name is not UTF-8, which the text read before it was judged to be
 };
 
 // The error of every text record file operation: a run-time error code and its text.

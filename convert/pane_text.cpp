@@ -7,6 +7,7 @@
 #include "convert/file_path.h"
 #include "convert/io_error.h"
 #include "convert/line_breaks.h"
+#include "convert/text_encoding.h"
 
 namespace kelvaro {
 
@@ -82,8 +83,10 @@ bool HasOnlyCrLfLineBreaks(std::string_view bytes) {
 
 namespace {
 
-// The text with CR LF line breaks; moved, not copied, when it has them already.
+// The text with CR LF line breaks and without a byte order mark before it;
+// moved, not copied, when it has neither.
 PaneText InCrLfLineBreaks(PaneText bytes) {
+  if (std::string_view(bytes).starts_with(kUtf8ByteOrderMark)) bytes.erase(0, kUtf8ByteOrderMark.size());
   if (HasOnlyCrLfLineBreaks(bytes)) return bytes;
   return WithCrLfLineBreaks(std::string_view(bytes));
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "convert/number_text.h"
+#include "convert/text_encoding.h"
 
 namespace kelvaro {
 
@@ -29,6 +30,13 @@ bool SourceLines::Refill() {
   return true;
 }
 
+void SourceLines::SkipByteOrderMark() {
+  // (A buffer too small to hold the mark, which only tests make, takes it as text.)
+  while (len_ < kUtf8ByteOrderMark.size() && len_ < capacity_ && Refill()) {
+  }
+  if (std::string_view(buffer_.get(), len_).starts_with(kUtf8ByteOrderMark)) pos_ = kUtf8ByteOrderMark.size();
+}
+
 void SourceLines::PassEnd(const LineEnd& found) {
   pos_ = static_cast<std::size_t>(found.next - buffer_.get());
   if (found.break_size() > 0) return;
@@ -41,6 +49,7 @@ void SourceLines::PassEnd(const LineEnd& found) {
 
 bool SourceLines::Next(std::string_view& line) {
   if (lines_ended_) return false;
+  if (number_ == 0 && pos_ == 0) SkipByteOrderMark();
   std::size_t scanned = 0;  // bytes after pos_ known to hold no line end
   for (;;) {
     const char* const start = buffer_.get() + pos_;

@@ -16,7 +16,8 @@ namespace kelvaro {
 // (FindLineEnd: CR LF, a lone CR or a lone LF; a Ctrl-Z ends the source).
 // Memory stays the same whatever the source: a line longer than the buffer
 // comes as its LongLineReduction. Every line is followed by kLinePadding
-// bytes that may be read (they belong to the next lines or to nothing).
+// bytes that may be read (they belong to the next lines or to nothing). A
+// UTF-8 byte order mark before the first line is no part of it.
 class SourceLines {
  public:
   // Reads up to `size` bytes into `buffer` and returns how many; 0 at the end
@@ -48,6 +49,8 @@ class SourceLines {
  private:
   // Keeps the unread bytes and reads more after them; false at the end.
   bool Refill();
+  // Before the first line: steps past a byte order mark at the source's start.
+  void SkipByteOrderMark();
   // Takes the rest of a line that filled the whole buffer through a reduction.
   std::string_view NextLongLine();
   // Steps past the end of a line that `found` settled: its break, or the

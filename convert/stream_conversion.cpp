@@ -29,6 +29,13 @@ void ConvertStream(SourceLines& lines, const std::function<TextEncoding()>& enco
     if (HasNonAscii(record.name)) {
       if (!judged) judged = encoding();
       name_encoding = *judged;
+      if (name_encoding == TextEncoding::kUtf8 && !IsValidUtf8(record.name)) {
+        // Judged UTF-8 on what came before (a stream): never a table of both.
+        IoError error(106);
+        error.set_line(lines.number());
+        error.set_fault(RecordFault::kEncodingChanged, record.name, 0);
+        throw error;
+      }
     }
     if (const char* end = WriteCopiedTableLine(record, name_encoding, format, table.data() + used)) {
       used = static_cast<std::size_t>(end - table.data());

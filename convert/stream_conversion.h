@@ -17,7 +17,9 @@ namespace kelvaro {
 //
 // `encoding` tells how the whole source is encoded; it is asked at most once,
 // and only when a record's name holds a byte above 127 (ASCII names read the
-// same either way). `write` takes the table piece by piece and raises when it
+// same either way). A name that is not well-formed UTF-8 in a source judged
+// UTF-8 (a stream judged on its first such name) is refused with IoError 106
+// and RecordFault::kEncodingChanged: a table never mixes two encodings. `write` takes the table piece by piece and raises when it
 // cannot write.
 //
 // A record that is no record raises its IoError at once, as the normalize

@@ -51,6 +51,28 @@ bool Utf8Check::FeedText(std::string_view bytes) {
   return !text_ended_;
 }
 
+void FirstCharacterJudge::Feed(std::string_view bytes) {
+  if (judged_) return;
+  const std::string_view text = TextBeforeEnd(bytes);
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  if (check_.BetweenCharacters()) p = FindNonAscii(p, end);
+  for (; p != end && !judged_; ++p) {
+    check_.Feed(std::string_view(p, 1));
+    if (!check_.ValidSoFar()) {
+      encoding_ = TextEncoding::kSingleByte;
+      judged_ = true;
+    } else if (check_.BetweenCharacters()) {
+      judged_ = true;
+    }
+  }
+  if (!judged_ && text.size() != bytes.size()) {
+    // A Ctrl-Z ended the text, within a character that was then cut short.
+    if (!check_.BetweenCharacters()) encoding_ = TextEncoding::kSingleByte;
+    judged_ = true;
+  }
+}
+
 bool IsValidUtf8(std::string_view bytes) {
   Utf8Check check;
   check.Feed(bytes);

@@ -12,6 +12,10 @@ namespace kelvaro {
 // after one is read.
 enum class TextEncoding { kUtf8, kSingleByte };
 
+// The byte order mark that Notepad puts before a UTF-8 text. It is no part of
+// the text: a source's first line, and a pane's text, begin after it.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // Whether `bytes` are well-formed UTF-8: no overlong forms, no surrogates,
 // nothing above U+10FFFF, no sequence cut short.
 bool IsValidUtf8(std::string_view bytes);
@@ -32,6 +36,8 @@ class Utf8Check {
   bool ValidSoFar() const { return valid_; }
   // Whether the whole text is well-formed, once all of it was fed.
   bool ValidAtEnd() const { return valid_ && pending_ == 0; }
+  // Whether the last byte fed ended a character (or was ASCII).
+  bool BetweenCharacters() const { return pending_ == 0; }
 
  private:
   bool valid_ = true;
@@ -39,6 +45,24 @@ class Utf8Check {
   int pending_ = 0;        // continuation bytes still expected
   char32_t code_ = 0;      // the code point being assembled
   char32_t smallest_ = 0;  // the least code point its length may carry
+};
+
+// The encoding of a text that is read once, as it arrives (a pipe): judged
+// on its first character that is not ASCII, since before it both readings
+// give the same bytes. A well-formed UTF-8 sequence there (a byte order mark
+// among them) makes it UTF-8; anything else one byte to a character. Nothing
+// after a Ctrl-Z is looked at.
+class FirstCharacterJudge {
+ public:
+  void Feed(std::string_view bytes);
+  // The judgement, once the first character that is not ASCII was fed whole;
+  // until then (a text of ASCII alone) UTF-8, which reads it the same.
+  TextEncoding encoding() const { return encoding_; }
+
+ private:
+  Utf8Check check_;
+  bool judged_ = false;
+  TextEncoding encoding_ = TextEncoding::kUtf8;
 };
 
 // The number of bytes that the first `count` characters of `text` take (all

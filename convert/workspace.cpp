@@ -4,6 +4,6 @@
 
 namespace kelvaro {
 
-std::string Workspace::PathOf(std::string_view work_file) const { return Utf8Of(folder_ / FilePath(work_file)); }
+std::string Workspace::PathOf(std::string_view work_file) const { return Utf8Of(reached_through_ / FilePath(work_file)); }
 
 }  // namespace kelvaro

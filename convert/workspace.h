@@ -29,12 +29,22 @@ using LineNumbers = std::vector<std::uint32_t>;
 // (platform/private_workspace.h).
 class Workspace {
  public:
-  explicit Workspace(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  // `reached_through`, when given, is another path to the same folder, by
+  // which its files are opened: the private workspace's path through the
+  // descriptor it holds, which no rename of the folder can redirect.
+  explicit Workspace(std::filesystem::path folder, std::filesystem::path reached_through = {})
+      : folder_(std::move(folder)), reached_through_(std::move(reached_through)) {
+    if (reached_through_.empty()) reached_through_ = folder_;
+  }
   virtual ~Workspace() = default;
   Workspace(const Workspace&) = delete;
   Workspace& operator=(const Workspace&) = delete;
 
+  // The folder as it is named, for messages and listings.
   const std::filesystem::path& folder() const { return folder_; }
+  // The path by which the folder's files are opened (see the constructor).
+  const std::filesystem::path& reached_through() const { return reached_through_; }
+  // The path by which a work file is opened: in reached_through().
   std::string PathOf(std::string_view work_file) const;
 
   // 1-based source line numbers, one for each record of the normalized table.
@@ -45,6 +55,7 @@ class Workspace {
 
  private:
   std::filesystem::path folder_;
+  std::filesystem::path reached_through_;
   LineNumbers record_lines_;
   TextEncoding source_encoding_ = TextEncoding::kSingleByte;
 };

@@ -23,7 +23,19 @@ namespace kelvaro {
 // whose handle refuses deletion), and only the current user's folders whose
 // lock nobody holds are taken for dead. Raises
 // std::filesystem::filesystem_error when the folder cannot be made.
+//
+// Its files are opened through the folder's held descriptor
+// (Workspace::reached_through), so that no rename of the folder or link put
+// in its place redirects them; on Windows the folder is held open so that
+// nobody can rename it.
 std::unique_ptr<Workspace> CreatePrivateWorkspace();
+
+// Removes the work folders that runs ended by SIGKILL or a crash left in the
+// temporary folder, the window's and the workbook's scratch folders alike:
+// only the current user's folders, made as the program makes them, whose
+// lock nobody holds, and in them only the user's own regular files. Every
+// program calls it as it starts a conversion.
+void RemoveDeadWorkFolders();
 
 // The system's folder for temporary files: $TMPDIR when it is set and not
 // empty, else /tmp; on Windows the user's temporary folder.

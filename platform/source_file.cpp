@@ -41,7 +41,8 @@ SourceFile::SourceFile(SourceFile&& other) noexcept
       handle_(other.handle_),
       owned_(other.owned_),
       regular_(other.regular_),
-      size_(other.size_) {
+      opened_(other.opened_),
+      start_(other.start_) {
   other.owned_ = false;
 }
 
@@ -66,9 +67,8 @@ SourceFile::SourceFile(const std::string& path, Kinds kinds) : path_(path), hand
   }
   handle_ = reinterpret_cast<std::intptr_t>(handle);
   try {
-    regular_ = GetFileType(handle) == FILE_TYPE_DISK;
+    if (!TakeKind()) throw FileOpenError(path);
     if (!regular_ && kinds == Kinds::kRegularOnly) throw FileOpenError(path, true);
-    if (regular_) size_ = CurrentSize();
   } catch (...) {
     CloseHandle(handle);
     throw;
@@ -77,7 +77,22 @@ SourceFile::SourceFile(const std::string& path, Kinds kinds) : path_(path), hand
 }
 
 SourceFile SourceFile::StandardInput() {
-  return SourceFile("-", reinterpret_cast<std::intptr_t>(GetStdHandle(STD_INPUT_HANDLE)), false);
+  SourceFile input("-", reinterpret_cast<std::intptr_t>(GetStdHandle(STD_INPUT_HANDLE)), false);
+  input.TakeKind();
+  LARGE_INTEGER zero{};
+  LARGE_INTEGER at{};
+  if (input.regular_ && SetFilePointerEx(AsHandle(input.handle_), zero, &at, FILE_CURRENT)) {
+    input.start_ = static_cast<std::uint64_t>(at.QuadPart);
+  } else {
+    input.regular_ = false;
+  }
+  return input;
+}
+
+bool SourceFile::TakeKind() {
+  regular_ = GetFileType(AsHandle(handle_)) == FILE_TYPE_DISK;
+  if (regular_) opened_ = CurrentStamp();
+  return true;
 }
 
 SourceFile::~SourceFile() {
@@ -99,8 +114,10 @@ std::size_t SourceFile::Read(char* buffer, std::size_t size) {
 void SourceFile::ReadFromStart(const std::function<bool(std::string_view)>& take) {
   const HANDLE handle = AsHandle(handle_);
   LARGE_INTEGER zero{};
+  LARGE_INTEGER start{};
+  start.QuadPart = static_cast<LONGLONG>(start_);
   LARGE_INTEGER resume{};
-  if (!SetFilePointerEx(handle, zero, &resume, FILE_CURRENT) || !SetFilePointerEx(handle, zero, nullptr, FILE_BEGIN)) {
+  if (!SetFilePointerEx(handle, zero, &resume, FILE_CURRENT) || !SetFilePointerEx(handle, start, nullptr, FILE_BEGIN)) {
     throw FileOpenError(path_);
   }
   char piece[kPieceSize];
@@ -115,10 +132,13 @@ void SourceFile::ReadFromStart(const std::function<bool(std::string_view)>& take
   if (!SetFilePointerEx(handle, resume, nullptr, FILE_BEGIN) || failed) throw FileOpenError(path_);
 }
 
-std::uint64_t SourceFile::CurrentSize() const {
-  LARGE_INTEGER size{};
-  if (!GetFileSizeEx(AsHandle(handle_), &size)) throw FileOpenError(path_);
-  return static_cast<std::uint64_t>(size.QuadPart);
+SourceFile::Stamp SourceFile::CurrentStamp() const {
+  BY_HANDLE_FILE_INFORMATION now{};
+  if (!GetFileInformationByHandle(AsHandle(handle_), &now)) throw FileOpenError(path_);
+  return {(static_cast<std::uint64_t>(now.nFileSizeHigh) << 32) | now.nFileSizeLow,
+          static_cast<std::int64_t>((static_cast<std::uint64_t>(now.ftLastWriteTime.dwHighDateTime) << 32) |
+                                    now.ftLastWriteTime.dwLowDateTime),
+          0};
 }
 
 #else
@@ -138,18 +158,34 @@ SourceFile::SourceFile(const std::string& path, Kinds kinds) : path_(path), hand
   if (fd < 0) throw FileOpenError(path);
   handle_ = fd;
   struct stat opened {};
-  const bool known = ::fstat(fd, &opened) == 0;
-  regular_ = known && S_ISREG(opened.st_mode);
+  const bool known = ::fstat(fd, &opened) == 0 && TakeKind();
   if (!known || S_ISDIR(opened.st_mode) || (regular_only && !regular_)) {
     ::close(fd);
     throw FileOpenError(path, known && regular_only);
   }
   owned_ = true;
-  if (regular_) size_ = static_cast<std::uint64_t>(opened.st_size);
   if (regular_only) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 }
 
-SourceFile SourceFile::StandardInput() { return SourceFile("-", STDIN_FILENO, false); }
+SourceFile SourceFile::StandardInput() {
+  SourceFile input("-", STDIN_FILENO, false);
+  // A regular file redirected to standard input is read from where it stands.
+  const off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+  if (input.TakeKind() && input.regular_ && at >= 0) {
+    input.start_ = static_cast<std::uint64_t>(at);
+  } else {
+    input.regular_ = false;
+  }
+  return input;
+}
+
+bool SourceFile::TakeKind() {
+  struct stat opened {};
+  if (::fstat(static_cast<int>(handle_), &opened) != 0) return false;
+  regular_ = S_ISREG(opened.st_mode);
+  if (regular_) opened_ = CurrentStamp();
+  return true;
+}
 
 SourceFile::~SourceFile() {
   if (owned_) ::close(static_cast<int>(handle_));
@@ -167,7 +203,7 @@ std::size_t SourceFile::Read(char* buffer, std::size_t size) {
 
 void SourceFile::ReadFromStart(const std::function<bool(std::string_view)>& take) {
   char piece[kPieceSize];
-  for (off_t offset = 0;;) {
+  for (auto offset = static_cast<off_t>(start_);;) {
     const ssize_t got = ::pread(static_cast<int>(handle_), piece, sizeof piece, offset);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) throw FileOpenError(path_);
@@ -176,16 +212,19 @@ void SourceFile::ReadFromStart(const std::function<bool(std::string_view)>& take
   }
 }
 
-std::uint64_t SourceFile::CurrentSize() const {
+SourceFile::Stamp SourceFile::CurrentStamp() const {
   struct stat now {};
   if (::fstat(static_cast<int>(handle_), &now) != 0) throw FileOpenError(path_);
-  return static_cast<std::uint64_t>(now.st_size);
+  const auto nanoseconds = [](const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+  };
+  return {static_cast<std::uint64_t>(now.st_size), nanoseconds(now.st_mtim), nanoseconds(now.st_ctim)};
 }
 
 #endif
 
 void SourceFile::CheckUnchanged() const {
-  if (regular_ && CurrentSize() != size_) throw SourceChangedError(path_);
+  if (regular_ && !(CurrentStamp() == opened_)) throw SourceChangedError(path_);
 }
 
 PaneText LoadSourceText(const std::string& path) {

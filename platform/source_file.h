@@ -38,11 +38,12 @@ class SourceFile {
   SourceFile& operator=(const SourceFile&) = delete;
   SourceFile& operator=(SourceFile&&) = delete;
 
-  // A regular file, with a size and a start to go back to; a pipe, a device
-  // or standard input is a stream.
+  // A regular file, with a size and a start to go back to (standard input
+  // too, when a regular file is redirected to it); a pipe or a device is a
+  // stream.
   bool regular() const { return regular_; }
   // The size of a regular file when it was opened; 0 for a stream.
-  std::uint64_t size() const { return size_; }
+  std::uint64_t size() const { return opened_.size; }
 
   // Up to `size` bytes into `buffer`, from where the last read stopped; 0 at
   // the end. Raises FileOpenError naming the path when reading fails.
@@ -53,19 +54,34 @@ class SourceFile {
   // other until it returns false or the file ends.
   void ReadFromStart(const std::function<bool(std::string_view piece)>& take);
 
-  // Raises SourceChangedError naming the path when a regular file's size
-  // differs now from its size when it was opened.
+  // Raises SourceChangedError naming the path when a regular file's size or
+  // its time of last change differs now from when it was opened: it grew,
+  // shrank or was written anew at the same size.
   void CheckUnchanged() const;
 
  private:
+  // What tells a file's versions apart: its size, when its data were last
+  // written and, where the system keeps it, when its status last changed
+  // (which a program that puts the data's time back cannot put back); the
+  // times in the system's own units.
+  struct Stamp {
+    std::uint64_t size = 0;
+    std::int64_t written = 0;
+    std::int64_t status_changed = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+
   SourceFile(std::string path, std::intptr_t handle, bool owned);
-  std::uint64_t CurrentSize() const;
+  Stamp CurrentStamp() const;
+  // Takes the opened file's kind and stamp; false when it cannot be asked.
+  bool TakeKind();
 
   std::string path_;
   std::intptr_t handle_;  // a file descriptor, or on Windows a HANDLE
   bool owned_;            // closed with this object (standard input is not)
   bool regular_ = false;
-  std::uint64_t size_ = 0;
+  Stamp opened_;
+  std::uint64_t start_ = 0;  // where the file's reading began (standard input may be anywhere)
 };
 
 // The read step's load of a source: the whole regular file at `path` through

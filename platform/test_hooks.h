@@ -20,6 +20,8 @@ extern std::function<void(const std::string& temporary)> before_rename;
 extern bool named_temporary_only;
 // Called after every read of a SourceFile, with the source's path.
 extern std::function<void(const std::string& path)> after_source_read;
+// Called with a private work folder's path once it is made and locked.
+extern std::function<void(const std::string& folder)> after_work_folder_made;
 
 inline void BeforeRename(const std::string& temporary) {
   if (before_rename) before_rename(temporary);
@@ -28,12 +30,16 @@ inline bool NamedTemporaryOnly() { return named_temporary_only; }
 inline void AfterSourceRead(const std::string& path) {
   if (after_source_read) after_source_read(path);
 }
+inline void AfterWorkFolderMade(const std::string& folder) {
+  if (after_work_folder_made) after_work_folder_made(folder);
+}
 
 #else
 
 inline void BeforeRename(const std::string&) {}
 inline bool NamedTemporaryOnly() { return false; }
 inline void AfterSourceRead(const std::string&) {}
+inline void AfterWorkFolderMade(const std::string&) {}
 
 #endif
 

@@ -50,6 +50,7 @@ class CliTest : public ::testing::TestWithParam<CliCase> {
     WriteFile(dir_ / "ctrlz-end.asc", kGood + "\x1a\r\n \x1a");
     WriteFile(dir_ / "utf8-ctrlz.asc", "Точка1 1 2 3 4 5 6 7 8\r\n\x1a\xff");
     WriteFile(dir_ / "nameless.asc", kNameless);
+    WriteFile(dir_ / "notepad.asc", "\xEF\xBB\xBFST1 1 2 3 4 5 6 7 8\r\n");
     std::filesystem::create_directory(dir_ / "folder.asc");
   }
 
@@ -71,8 +72,8 @@ class CliTest : public ::testing::TestWithParam<CliCase> {
   TempDir out_;
 };
 
-const std::set<std::string> kStart = {"good.asc",       "bad.asc",    "bad.asc.csv", "ctrlz.asc", "ctrlz-end.asc",
-                                       "utf8-ctrlz.asc", "folder.asc", "nameless.asc"};
+const std::set<std::string> kStart = {"good.asc",   "bad.asc",      "bad.asc.csv", "ctrlz.asc", "ctrlz-end.asc",
+                                       "utf8-ctrlz.asc", "folder.asc", "nameless.asc", "notepad.asc"};
 const std::string kCutOffAtLine = ": warning: the text ends at a Ctrl-Z (byte 26) on this line; the lines after it "
                                   "are not converted\n";
 
@@ -125,6 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"UnknownOption", {"--fast", "good.asc"}, 2, "kelvaro-convert: unknown option '--fast'\n", "", kStart, {}},
         CliCase{"StdoutWithTwoFiles", {"--stdout", "good.asc", "bad.asc"}, 2,
                 "kelvaro-convert: --stdout takes one source file\n", "", kStart, {}},
+        CliCase{"EmptyPath", {"good.asc", ""}, 2, "kelvaro-convert: a file name is empty", "", kStart, {}},
+        // Notepad's byte order mark is no part of the first name.
+        CliCase{"ByteOrderMark", {"--stdout", "notepad.asc"}, 0, "",
+                "ST1     ;   1;  2;  3;       4.000;  5.000;   6;  7;  8\r\n", kStart, {}},
         CliCase{"StandardInputWithoutStdout", {"-"}, 2, "kelvaro-convert: standard input (-) needs --stdout\n", "",
                 kStart, {}},
         // A name that could forge a line of its own is quoted as GNU tools quote it.
@@ -169,6 +174,52 @@ TEST(CliReadOnlyTest, AReadOnlyResultFolderFailsAndWritesNothing) {
   EXPECT_EQ(WEXITSTATUS(raw), 1);
   EXPECT_EQ(ReadFile(out / "stderr"), dir / "ro/st1.asc" + ": Unable to create file \"" + (dir / "ro/st1.asc.csv") + "\"\n");
   EXPECT_EQ(kelvaro::test::ListFolder(dir / "ro"), std::vector<std::string>{"st1.asc"});
+}
+
+// Runs a bash script in `dir`; returns its exit status.
+int RunScript(const TempDir& dir, const std::string& script) {
+  WriteFile(dir / "run.sh", "cd '" + dir.path().string() + "'\n" + script);
+  const int raw = std::system(("bash '" + (dir / "run.sh") + "'").c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// A pipe is read once, so its encoding is judged on its first character that
+// is not ASCII: a later name in another encoding fails with its line, however
+// far on, rather than giving a table of both. A regular file redirected to
+// standard input is judged whole, as a named one (single-byte here), and a
+// byte order mark makes a pipe UTF-8.
+TEST(CliPipeTest, APipesEncodingIsJudgedOnItsFirstLetterAndNeverMixed) {
+  TempDir dir;
+  std::string ascii;
+  for (int i = 0; i < 8000; ++i) ascii += "P" + std::to_string(i) + " 123 45 30 105.234 1.5 90 12 10\r\n";
+  ASSERT_GT(ascii.size(), 256u * 1024);
+  WriteFile(dir / "mixed.asc", "Точка1 1 2 3 4 5 6 7 8\r\n" + ascii + "\xD2\xEE\xF7\xEA\xE0 1 2 3 4 5 6 7 8\r\n");
+  WriteFile(dir / "bom.asc", "\xEF\xBB\xBF" "Ab 1 2 3 4 5 6 7 8\r\nТочка1 1 2 3 4 5 6 7 8\r\n");
+  const std::string convert = "'" KELVARO_CONVERT "' --stdout - ";
+  EXPECT_EQ(RunScript(dir, "cat mixed.asc | " + convert + "> table 2> stderr"), 1);
+  EXPECT_EQ(ReadFile(dir / "stderr"), "-:8002: Invalid input (code 106)\n");
+
+  EXPECT_EQ(RunScript(dir, convert + "< mixed.asc > table 2> stderr"), 0);
+  EXPECT_EQ(ReadFile(dir / "stderr"), "");
+  const std::string table = ReadFile(dir / "table");
+  EXPECT_EQ(table.substr(0, 9), "\xD0\xA2\xD0\xBE\xD1\x87\xD0\xBA;");  // eight bytes, one to a letter
+  EXPECT_EQ(table.substr(table.size() - 57, 9), "\xD2\xEE\xF7\xEA\xE0   ;");
+
+  EXPECT_EQ(RunScript(dir, "cat bom.asc | " + convert + "> table 2> stderr"), 0);
+  EXPECT_EQ(ReadFile(dir / "table"),
+            "Ab      ;   1;  2;  3;       4.000;  5.000;   6;  7;  8\r\n"
+            "Точка1  ;   1;  2;  3;       4.000;  5.000;   6;  7;  8\r\n");
+}
+
+// A workbook's bytes are not sent to a terminal.
+TEST(CliPipeTest, AWorkbookIsNotWrittenToATerminal) {
+  TempDir dir;
+  WriteFile(dir / "good.asc", kGood);
+  EXPECT_EQ(RunScript(dir, "script -qec \"'" KELVARO_CONVERT "' --xlsx --stdout good.asc 2> stderr\" /dev/null > shown"),
+            2);
+  EXPECT_EQ(ReadFile(dir / "stderr"),
+            "kelvaro-convert: a workbook is not written to a terminal; redirect standard output to a file\n");
+  EXPECT_EQ(ReadFile(dir / "shown"), "");
 }
 
 TEST(CliPipeTest, AReaderThatStopsEarlyEndsTheRunCleanly) {

@@ -9,8 +9,12 @@
 //   KELVARO_SHIM_CHANGE=PATH   after the first read of PATH (read or fread
 //   KELVARO_SHIM_HOW=grow      on a descriptor or stream opened on it):
 //              or shrink       appends a record to it, or cuts it to its
-//                              first byte, as a copy still in progress or a
-//                              program rewriting the file would
+//              or same         first byte, or writes its first byte anew
+//                              as another letter (its size unchanged), as a
+//                              copy still in progress or a program
+//                              rewriting the file would;
+//              or cut          before that first read: cuts it in the middle
+//                              of its last line
 //
 // Only what a test needs: no locking, one source at a time.
 #include <dlfcn.h>
@@ -59,13 +63,30 @@ void Opened(const char* path, int fd) {
   if (watched != nullptr && std::strcmp(watched, path) == 0) changed_fd = fd;
 }
 
+bool ChangeIs(const char* way) {
+  const char* how = std::getenv("KELVARO_SHIM_HOW");
+  return how != nullptr && std::strcmp(how, way) == 0;
+}
+
+void BeforeRead(int fd) {
+  if (changed || fd != changed_fd || fd < 0 || !ChangeIs("cut")) return;
+  changed = true;
+  struct stat file {};
+  if (::fstat(fd, &file) == 0 && file.st_size > 6) (void)!::truncate(std::getenv("KELVARO_SHIM_CHANGE"), file.st_size - 6);
+}
+
 void AfterRead(int fd) {
   if (changed || fd != changed_fd || fd < 0) return;
   changed = true;
   const char* path = std::getenv("KELVARO_SHIM_CHANGE");
-  const char* how = std::getenv("KELVARO_SHIM_HOW");
-  if (how != nullptr && std::strcmp(how, "shrink") == 0) {
+  if (ChangeIs("shrink")) {
     (void)!::truncate(path, 1);
+    return;
+  }
+  if (ChangeIs("same")) {
+    const int out = RealOpen(path, O_WRONLY | O_CLOEXEC);
+    if (out >= 0) (void)!::write(out, "Q", 1);
+    if (out >= 0) ::close(out);
     return;
   }
   const int out = RealOpen(path, O_WRONLY | O_APPEND | O_CLOEXEC);
@@ -120,6 +141,7 @@ FILE* fopen64(const char* path, const char* mode) __attribute__((alias("fopen"))
 
 ssize_t read(int fd, void* buffer, size_t size) {
   static const auto real = Next<ssize_t (*)(int, void*, size_t)>("read");
+  BeforeRead(fd);
   const ssize_t got = real(fd, buffer, size);
   AfterRead(fd);
   return got;
@@ -127,6 +149,7 @@ ssize_t read(int fd, void* buffer, size_t size) {
 
 size_t fread(void* buffer, size_t size, size_t count, FILE* file) {
   static const auto real = Next<size_t (*)(void*, size_t, size_t, FILE*)>("fread");
+  BeforeRead(fileno(file));
   const size_t got = real(buffer, size, count, file);
   AfterRead(fileno(file));
   return got;

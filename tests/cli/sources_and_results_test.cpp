@@ -146,13 +146,16 @@ TEST(SourceTest, ASourceIsOpenedOnceAlsoWhenItsEncodingIsJudged) {
 }
 
 // A source that grows or shrinks while it is read (an export still being
-// copied) fails, and its earlier result stays: a table of some of its records
-// must not pass for the whole.
+// copied), is cut in the middle of a line, or is rewritten at the same size
+// fails, and its earlier result stays: a table of some of its records must
+// not pass for the whole, nor a cut line for a bad record.
 TEST(SourceTest, ASourceThatChangesWhileItIsReadFailsAndKeepsTheEarlierResult) {
-  for (const char* how : {"grow", "shrink"}) {
+  for (const char* how : {"grow", "shrink", "cut", "same"}) {
     for (const bool to_stdout : {false, true}) {
       TempDir dir;
       WriteFile(dir / "st1.asc", kGood);
+      // Written a while ago, so that a rewrite now shows in its time.
+      fs::last_write_time(dir / "st1.asc", fs::file_time_type::clock::now() - std::chrono::hours(1));
       WriteFile(dir / "st1.asc.csv", "earlier");
       const std::string settings = std::string("KELVARO_SHIM_CHANGE=st1.asc KELVARO_SHIM_HOW=") + how;
       EXPECT_EQ(RunScript(dir, "cd '" + dir.path().string() + "'\n" +

@@ -138,6 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "\xd2\xee\xf7\xea\xe0      1  2  3     4.000  5.000   6  7  8\r\n"
                    "ABCDEFG\xd2   1  2  3     4.000  5.000   6  7  8\r\n",
                    0, 0},
+        // Notepad's UTF-8 byte order mark is no part of the first name.
+        SourceCase{"ByteOrderMarkIsNoPartOfTheName", "\xEF\xBB\xBFST1 1 2 3 4 5 6 7 8\r\n",
+                   "ST1        1  2  3     4.000  5.000   6  7  8\r\n", 0, 0},
+        SourceCase{"ByteOrderMarkAlone", "\xEF\xBB\xBF", "", 0, 0},
         SourceCase{"LineLongerThan255Bytes", std::string(300, 'N') + " 1 2 3 4 5 6 7 8\r\n",
                    "NNNNNNNN   1  2  3     4.000  5.000   6  7  8\r\n", 0, 0},
         SourceCase{"RoundingAtTheirWidths", "R 359.5 59.49 0.5 0.0005 -0.4 -1 -0.25 2.5\r\n",

@@ -12,6 +12,7 @@
 #include "convert/file_path.h"
 #include "convert/workspace.h"
 #include "platform/private_workspace.h"
+#include "platform/test_hooks.h"
 #include "tests/support/test_files.h"
 
 #ifndef _WIN32
@@ -107,6 +108,62 @@ TEST(WorkFolderTest, AStartingWindowRemovesDeadWindowsFoldersOnly) {
 }
 
 #ifndef _WIN32
+
+// Folders that only look like a dead run's keep what is in them: a shared
+// folder of the same kind of name (an exchange folder, mode 1777), and in a
+// dead run's folder anything but the user's own regular files; a link is
+// never followed.
+TEST(WorkFolderTest, TheSweepTakesOnlyWhatARunMade) {
+  TempDir temporary;
+  TempDir elsewhere;
+  const TemporaryFolderAt location(temporary.path());
+  const fs::path shared = temporary / "kelvaro-share1";
+  ASSERT_EQ(::mkdir(shared.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  WriteFile(shared / "report.txt", "somebody's report");
+
+  MakeWorkFolder(temporary / "kelvaro-dead02", true);
+  WriteFile(temporary / "kelvaro-dead02/00.asc", "left by a killed window");
+  MakeWorkFolder(temporary / "kelvaro-dead03", true);
+  WriteFile(temporary / "kelvaro-dead03/KelvaroTable.xlsx", "left by a killed workbook run");
+  WriteFile(elsewhere / "precious.txt", "kept");
+  fs::create_symlink(elsewhere / "precious.txt", temporary / "kelvaro-dead03/link");
+  fs::create_directory_symlink(elsewhere.path(), temporary / "kelvaro-link01");
+
+  RemoveDeadWorkFolders();
+  EXPECT_EQ(test::ReadFile(shared / "report.txt"), "somebody's report");
+  EXPECT_FALSE(fs::exists(temporary / "kelvaro-dead02"));
+  // Its own file goes; the link stays, and so does the folder that holds it.
+  EXPECT_EQ(test::ListFolder(temporary / "kelvaro-dead03"), std::vector<std::string>{"link"});
+  EXPECT_EQ(test::ReadFile(elsewhere / "precious.txt"), "kept");
+  EXPECT_TRUE(fs::is_symlink(temporary / "kelvaro-link01"));
+}
+
+// Another user who may write the temporary folder (no sticky bit) renames a
+// new work folder and puts a link to a folder of theirs in its place: the
+// work files still go into the folder the run made, through the descriptor
+// it holds, and nothing reached through the link is written or removed.
+TEST(WorkFolderTest, WorkFilesStayInTheFolderMadeWhenItsNameIsSwappedForALink) {
+  TempDir temporary;
+  TempDir elsewhere;
+  const TemporaryFolderAt location(temporary.path());
+  WriteFile(elsewhere / "00.asc", "somebody's file");
+  fs::path moved;
+  test_hooks::after_work_folder_made = [&](const std::string& folder) {
+    moved = FilePath(folder + "-moved");
+    fs::rename(FilePath(folder), moved);
+    fs::create_directory_symlink(elsewhere.path(), FilePath(folder));
+  };
+  {
+    const auto work = CreatePrivateWorkspace();
+    test_hooks::after_work_folder_made = nullptr;
+    WriteFile(work->PathOf(kTableFile), "the run's table");
+    EXPECT_EQ(test::ReadFile(moved / "00.asc"), "the run's table");
+    EXPECT_EQ(test::ReadFile(elsewhere / "00.asc"), "somebody's file");
+  }
+  EXPECT_EQ(test::ReadFile(elsewhere / "00.asc"), "somebody's file");
+  EXPECT_EQ(test::ListFolder(moved), std::vector<std::string>{});
+}
 
 // Windows (the holder program standing in for them) killed with SIGKILL at
 // random moments, some before their folder is made, most after: the next
