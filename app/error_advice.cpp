@@ -100,6 +100,12 @@ QString RecordAdvice(const IoError& error, const QString& token) {
                  "(в блоке со «*» 16) знаков значения, слова разделены пробелом. Исправьте слово ")
                  .arg(Quoted(token)) +
              kMendTheLine;
+    case RecordFault::kGsiRepeatedWord:
+      return QStringLiteral(
+                 "Слово GSI %1 стоит в блоке второй раз: так бывает, когда в файле пропали переводы строк. Оставьте "
+                 "в блоке одно такое слово ")
+                 .arg(Quoted(token)) +
+             kMendTheLine;
     case RecordFault::kGsiNotANumber:
       return QStringLiteral(
                  "В слове GSI %1 вместо значения стоят прочерки, буквы или неверные минуты и секунды: впишите "

@@ -1,9 +1,11 @@
 #include "convert/gsi_records.h"
 
+#include <bitset>
 #include <charconv>
 #include <optional>
 
 #include "convert/gsi_word.h"
+#include "convert/io_error.h"
 
 namespace kelvaro {
 
@@ -14,6 +16,11 @@ constexpr int kHorizontalAngle = 21;
 constexpr int kVerticalAngle = 22;
 constexpr int kSlopeDistance = 31;
 constexpr int kTargetHeight = 87;
+
+bool IsTaken(int index) {
+  return index == kPointName || index == kHorizontalAngle || index == kVerticalAngle || index == kSlopeDistance ||
+         index == kTargetHeight;
+}
 
 // The columns of the table that take each value.
 constexpr std::size_t kHzColumn = 0;
@@ -62,7 +69,16 @@ bool GsiRecords::Read(std::string_view block, std::size_t line_number, SourceRec
 
   GsiBlockReader words(block);
   GsiWord word;
+  // Of two words of one index the table would have to pick one; a block
+  // holds each once, and a source whose line breaks were lost holds many.
+  std::bitset<100> taken;
   while (words.Next(word, line_number)) {
+    if (IsTaken(word.index)) {
+      if (taken[static_cast<std::size_t>(word.index)]) {
+        RaiseInvalidInput(line_number, RecordFault::kGsiRepeatedWord, word.text);
+      }
+      taken.set(static_cast<std::size_t>(word.index));
+    }
     switch (word.index) {
       case kPointName: name = NameOf(word.data); break;
       case kHorizontalAngle: hz = AngleOfWord(word, line_number); break;

@@ -36,9 +36,10 @@ class GsiRecords {
 
   // Reads the block on line `line_number` into `record`, whose views stay
   // valid until the next call; false for a block that gives no record.
-  // Raises IoError 106 with the line for a malformed word (GsiBlockReader)
-  // and for a word of WI 21, 22, 31 or 87 whose value the table cannot take
-  // (AngleOfWord, MetresOfWord), in whichever block it stands.
+  // Raises IoError 106 with the line for a malformed word (GsiBlockReader),
+  // for a word of WI 21, 22, 31 or 87 whose value the table cannot take
+  // (AngleOfWord, MetresOfWord), in whichever block it stands, and for a
+  // second word of WI 11, 21, 22, 31 or 87 in one block (kGsiRepeatedWord).
   bool Read(std::string_view block, std::size_t line_number, SourceRecord& record);
 
   // The observations passed over so far, in the order of their lines.

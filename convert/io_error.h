@@ -21,6 +21,7 @@ enum class RecordFault {
   kTooWide,        // the token filled its column of the normalized table and joined the number before it
   // A GSI block's word, the token, that the table cannot take:
   kGsiMalformedWord,  // no word of the format: its length, its word index or its sign is wrong
+  kGsiRepeatedWord,   // a second word of an index the table takes, in one block (lost line breaks)
   kGsiNotANumber,     // its data is no number of its unit (dashes, letters, 75 minutes)
   kGsiUnknownUnit,    // its unit digit is none of the units its word may have
   kGsiFeet,           // a distance or target height in feet, where the table is in metres
