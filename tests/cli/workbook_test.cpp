@@ -12,6 +12,7 @@
 #include "convert/number_text.h"
 #include "convert/table_cells.h"
 #include "tests/cli/good_export.h"
+#include "tests/support/gsi_fixtures.h"
 #include "tests/support/test_files.h"
 #include "tests/support/workbook_cells.h"
 
@@ -87,6 +88,16 @@ TEST(WorkbookTest, TheSamplesWorkbookHoldsTheCellsOfItsTable) {
   EXPECT_NE(ReadWorkbookPart(dir / "station1.asc.xlsx", "xl/workbook.xml")->find("<sheet name=\"station1.asc\""),
             std::string::npos);
   EXPECT_NE(ReadWorkbookPart(dir / "out.xlsx", "xl/workbook.xml")->find("<sheet name=\"Лист1\""), std::string::npos);
+}
+
+TEST(WorkbookTest, AGsiSourcesWorkbookHoldsTheCellsOfItsTable) {
+  TempDir dir;
+  const kelvaro::test::GsiFixture& mixed = kelvaro::test::GsiFixtures().front();
+  WriteFile(dir / "st1.gsi", mixed.source);
+  ASSERT_EQ(RunScript(dir, Convert("--xlsx st1.gsi")), 0);
+  const auto cells = ReadSheetCells(dir / "st1.gsi.xlsx");
+  ASSERT_TRUE(cells);
+  ExpectCellsOfTable(*cells, mixed.table);
 }
 
 TEST(WorkbookTest, NothingOfABadSourcesWorkbookIsWritten) {
