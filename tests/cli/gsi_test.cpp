@@ -2,32 +2,21 @@
 // table through every way in, passed-over observations warned of with their
 // lines, refused words with theirs and nothing written.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "tests/cli/converter_script.h"
 #include "tests/support/gsi_fixtures.h"
 #include "tests/support/test_files.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using kelvaro::test::Convert;
 using kelvaro::test::GsiFixture;
 using kelvaro::test::ReadFile;
+using kelvaro::test::RunScript;
 using kelvaro::test::TempDir;
 using kelvaro::test::WriteFile;
-
-// Runs a bash script in `dir`; returns its exit status.
-int RunScript(const TempDir& dir, const std::string& script) {
-  WriteFile(dir / "run.sh", "cd '" + dir.path().string() + "'\n" + script);
-  const int raw = std::system(("bash '" + (dir / "run.sh") + "'").c_str());
-  fs::remove(dir / "run.sh");
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
-std::string Convert(const std::string& arguments) { return "'" KELVARO_CONVERT "' " + arguments; }
 
 class GsiCliTest : public ::testing::TestWithParam<GsiFixture> {};
 
