@@ -2,21 +2,13 @@
 
 #include <array>
 #include <cstddef>
-#include <string>
 #include <string_view>
-#include <vector>
 
+#include "convert/conversion_warning.h"
 #include "convert/gsi_value.h"
 #include "convert/record.h"
 
 namespace kelvaro {
-
-// Something a conversion tells without refusing the source: the 1-based
-// source line and what about it, in English ("FILE:LINE: warning: TEXT").
-struct ConversionWarning {
-  std::size_t line = 0;
-  std::string text;
-};
 
 // Turns the blocks of a GSI source (gsi_word.h) into records of the same
 // table an *.asc record gives, block by block:
@@ -43,7 +35,7 @@ class GsiRecords {
   bool Read(std::string_view block, std::size_t line_number, SourceRecord& record);
 
   // The observations passed over so far, in the order of their lines.
-  const std::vector<ConversionWarning>& warnings() const { return warnings_; }
+  const ConversionWarnings& warnings() const { return warnings_; }
 
  private:
   // The texts of a record's name and numbers, each in a slot of its own
@@ -58,7 +50,7 @@ class GsiRecords {
 
   std::array<char, kSlot*(kNumberCount + 1)> texts_{};
   std::size_t height_length_ = 1;  // of the target height last given, kept in its slot
-  std::vector<ConversionWarning> warnings_;
+  ConversionWarnings warnings_;
 };
 
 }  // namespace kelvaro

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <string_view>
-#include <vector>
 
 #include "convert/gsi_records.h"
 #include "convert/record.h"
@@ -20,6 +19,10 @@ enum class SourceFormat {
 // when that line begins with a GSI word (BeginsWithGsiWord), else the export.
 SourceFormat SourceFormatOf(std::string_view first_line);
 
+// The format of a whole source text held in memory, such as a pane's: as
+// SourceFormatOf its first line that is not blank, before any Ctrl-Z.
+SourceFormat SourceFormatOfText(std::string_view text);
+
 // The records of a source read line by line, in the format its first line
 // that is not blank shows (SourceFormatOf), whatever the source is named.
 class SourceRecords {
@@ -36,7 +39,7 @@ class SourceRecords {
 
   // What the reader passed over and told (GsiRecords::warnings), in the
   // order of the lines.
-  const std::vector<ConversionWarning>& warnings() const { return gsi_.warnings(); }
+  const ConversionWarnings& warnings() const { return gsi_.warnings(); }
 
  private:
   SourceLines& lines_;

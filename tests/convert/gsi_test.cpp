@@ -7,12 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "convert/csv_step.h"
 #include "convert/gsi_value.h"
 #include "convert/gsi_word.h"
 #include "convert/io_error.h"
+#include "convert/normalize_step.h"
+#include "convert/pane_text.h"
 #include "convert/source_records.h"
 #include "convert/stream_conversion.h"
+#include "convert/workspace.h"
+#include "fuzz/checks.h"
 #include "tests/support/gsi_fixtures.h"
+#include "tests/support/test_files.h"
 
 namespace kelvaro {
 namespace {
@@ -247,6 +253,29 @@ TEST_P(GsiFixtureTest, ConvertsInOnePass) {
       EXPECT_EQ(run.warning_lines, fixture.warning_lines);
     }
   }
+}
+
+TEST_P(GsiFixtureTest, ConvertsThroughTheWindowsStepsToTheSameTable) {
+  const test::GsiFixture& fixture = GetParam();
+  test::TempDir work_dir;
+  Workspace work(work_dir.path());
+  PaneText pane = WithCrLfLineBreaks(fixture.source);  // as the read step loads it
+  try {
+    NormalizeTable(work, pane);
+    PaneText table;
+    ASSERT_EQ(ProduceCsvTable(work, table, [] {}), CsvOutcome::kDone);
+    EXPECT_EQ(table, fixture.table);
+    EXPECT_EQ(fixture.error_line, 0u);
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.code(), 106);
+    EXPECT_EQ(e.line(), fixture.error_line);
+  }
+  std::vector<std::size_t> warning_lines;
+  for (const ConversionWarning& warning : work.warnings()) warning_lines.push_back(warning.line);
+  if (fixture.error_line == 0) {
+    EXPECT_EQ(warning_lines, fixture.warning_lines);
+  }
+  fuzz::CheckConversion(fixture.source);  // the window's steps and the one pass agree, read in every way
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, GsiFixtureTest, ::testing::ValuesIn(test::GsiFixtures()),
