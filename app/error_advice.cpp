@@ -99,6 +99,35 @@ QString RecordAdvice(const IoError& error, const QString& token) {
           "Имя точки в этой строке записано в другой кодировке, чем имена до неё (до неё файл был в UTF-8): "
           "файл собран из частей в разных кодировках. Сохраните его целиком в одной кодировке и преобразуйте "
           "снова.");
+    case RecordFault::kGsiMalformedWord:
+      return QStringLiteral(
+                 "%1 — не слово GSI: в слове два знака индекса, четыре знака сведений, знак «+» или «-» и 8 "
+                 "(в блоке со «*» 16) знаков значения, слова разделены пробелом. Исправьте слово ")
+                 .arg(Quoted(token)) +
+             kMendTheLine;
+    case RecordFault::kGsiRepeatedWord:
+      return QStringLiteral(
+                 "Слово GSI %1 стоит в блоке второй раз: так бывает, когда в файле пропали переводы строк. Оставьте "
+                 "в блоке одно такое слово ")
+                 .arg(Quoted(token)) +
+             kMendTheLine;
+    case RecordFault::kGsiNotANumber:
+      return QStringLiteral(
+                 "В слове GSI %1 вместо значения стоят прочерки, буквы или неверные минуты и секунды: впишите "
+                 "измеренное значение или удалите блок ")
+                 .arg(Quoted(token)) +
+             kMendTheLine;
+    case RecordFault::kGsiUnknownUnit:
+      return QStringLiteral(
+                 "В слове GSI %1 шестой знак — неизвестная единица измерения: углы читаются в гонах, градусах, "
+                 "градусах-минутах-секундах и милах, расстояния — в метрах. Исправьте единицу ")
+                 .arg(Quoted(token)) +
+             kMendTheLine;
+    case RecordFault::kGsiFeet:
+      return QStringLiteral(
+                 "В слове GSI %1 расстояние или высота цели записаны в футах, а таблица — в метрах: установите на "
+                 "приборе единицу расстояния «метры» и выгрузите файл заново.")
+          .arg(Quoted(token));
     case RecordFault::kUnknown:
       break;
   }

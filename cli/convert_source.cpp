@@ -54,6 +54,7 @@ std::size_t ConvertSource(const std::string& source, const TableFormat& format, 
   SourceFile file = source == kStandardInput ? SourceFile::StandardInput()
                                              : SourceFile(PathToSystem(source), SourceFile::Kinds::kAny);
   SourceLines lines([&file](char* buffer, std::size_t size) { return file.Read(buffer, size); });
+  SourceRecords records(lines);
   // A pipe or a device is read only once: it is judged on its first
   // character that is not ASCII, and a later name that contradicts the
   // judgement is refused (ConvertStream).
@@ -73,11 +74,11 @@ std::size_t ConvertSource(const std::string& source, const TableFormat& format, 
     if (kind == ResultKind::kWorkbook) {
       std::function<void(std::string_view)> to_out;
       if (out != nullptr) to_out = [out](std::string_view bytes) { WriteToStream(out, bytes); };
-      ConvertToWorkbook(lines, encoding, finish_reading, source, path + ".xlsx", to_out);
+      ConvertToWorkbook(records, encoding, finish_reading, source, path + ".xlsx", to_out);
       errno = 0;
       if (out != nullptr && std::fflush(out) != 0) RaiseOutputFailure(errno);
     } else if (out != nullptr) {
-      ConvertStream(lines, encoding, format, [out](std::string_view bytes) { WriteToStream(out, bytes); });
+      ConvertStream(records, encoding, format, [out](std::string_view bytes) { WriteToStream(out, bytes); });
       finish_reading();
       errno = 0;
       if (std::fflush(out) != 0) RaiseOutputFailure(errno);
@@ -85,7 +86,7 @@ std::size_t ConvertSource(const std::string& source, const TableFormat& format, 
       // The result is made once the source gave its first bytes, so that a
       // source that cannot be read is reported as itself.
       std::optional<ReplacingFile> result;
-      ConvertStream(lines, encoding, format, [&](std::string_view bytes) {
+      ConvertStream(records, encoding, format, [&](std::string_view bytes) {
         if (!result) result.emplace(path + ".csv");
         result->Write(bytes);
       });
@@ -97,6 +98,9 @@ std::size_t ConvertSource(const std::string& source, const TableFormat& format, 
     // A line that a writer cut short is no bad record: the source changed.
     if (error.line() > 0) file.CheckUnchanged();
     throw;
+  }
+  for (const ConversionWarning& warning : records.warnings()) {
+    WriteErrorLine(QuoteFileName(source) + ":" + std::to_string(warning.line) + ": warning: " + warning.text);
   }
   if (cut_off > 0) WarnOfLinesCutOff(source, cut_off);
   return cut_off;

@@ -20,8 +20,10 @@ enum class ResultKind { kCsvTable, kWorkbook };
 // when it is given, else to the source path with ".csv" appended, which is
 // replaced only once the whole table came out; a workbook (ConvertToWorkbook)
 // goes to `out` or to the source path with ".xlsx" appended, only once it is
-// whole. When a Ctrl-Z left records unread, says so on standard error as
-// "FILE:LINE: warning: ..." once the result is written. Raises the steps'
+// whole. The source's format is told by its content (SourceRecords). When
+// the reader passed blocks over (ConversionWarning) or a Ctrl-Z left records
+// unread, says so on standard error as "FILE:LINE: warning: ..." once the
+// result is written. Raises the steps'
 // errors: FileOpenError for a source that cannot be read, SourceChangedError
 // for one whose size changed while it was read, IoError for a bad record or a
 // failed write, FileCreateError for a result that cannot be written; for a

@@ -12,7 +12,7 @@
 
 namespace kelvaro::cli {
 
-void ConvertToWorkbook(SourceLines& lines, const std::function<TextEncoding()>& encoding,
+void ConvertToWorkbook(SourceRecords& records, const std::function<TextEncoding()>& encoding,
                        const std::function<void()>& finish_reading, const std::string& source,
                        const std::string& result_path, const std::function<void(std::string_view)>& to_out) {
   // The conversion and the workbook both ask; judging a regular file reads it again from its start.
@@ -31,7 +31,7 @@ void ConvertToWorkbook(SourceLines& lines, const std::function<TextEncoding()>& 
   WriteWorkbook(
       sheet, judged_once,
       [&](TableWorkbook& book) {
-        ConvertStream(lines, judged_once, TableFormat{}, [&](std::string_view table) {
+        ConvertStream(records, judged_once, TableFormat{}, [&](std::string_view table) {
           make_result();
           book.Add(table);
         });

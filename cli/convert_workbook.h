@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/source_lines.h"
+#include "convert/source_records.h"
 #include "convert/text_encoding.h"
 
 namespace kelvaro::cli {
@@ -18,7 +18,7 @@ namespace kelvaro::cli {
 // that a source that cannot be read is reported as itself. `finish_reading`
 // runs once the last line was read, before anything is written: it may raise
 // (a source that changed meanwhile), and then nothing is.
-void ConvertToWorkbook(SourceLines& lines, const std::function<TextEncoding()>& encoding,
+void ConvertToWorkbook(SourceRecords& records, const std::function<TextEncoding()>& encoding,
                        const std::function<void()>& finish_reading, const std::string& source,
                        const std::string& result_path, const std::function<void(std::string_view)>& to_out);
 

@@ -35,6 +35,13 @@ constexpr int kGeneralFailure = kDeviceErrorBase + 31;
 
 }  // namespace
 
+void RaiseInvalidInput(std::size_t line_number, RecordFault fault, std::string_view token, std::size_t number) {
+  IoError error(106);
+  error.set_line(line_number);
+  error.set_fault(fault, token, number);
+  throw error;
+}
+
 IoError::IoError(int code) : std::runtime_error(TextOf(code)), code_(code) {}
 
 std::string IoError::TextOf(int code) {

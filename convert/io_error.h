@@ -20,6 +20,12 @@ enum class RecordFault {
   kNoSpace,        // blank bytes but no space before the token (a tab): it joins what stands before it
   kTooWide,        // the token filled its column of the normalized table and joined the number before it
   kEncodingChanged,  // the name is not UTF-8, which the text read before it was judged to be
+  // A GSI block's word, the token, that the table cannot take:
+  kGsiMalformedWord,  // no word of the format: its length, its word index or its sign is wrong
+  kGsiRepeatedWord,   // a second word of an index the table takes, in one block (lost line breaks)
+  kGsiNotANumber,     // its data is no number of its unit (dashes, letters, 75 minutes)
+  kGsiUnknownUnit,    // its unit digit is none of the units its word may have
+  kGsiFeet,           // a distance or target height in feet, where the table is in metres
 };
 
 // The error of every text record file operation: a run-time error code and its text.
@@ -58,6 +64,11 @@ class IoError : public std::runtime_error {
   std::string token_;
   std::size_t number_ = 0;
 };
+
+// Raises IoError 106 "Invalid input" for the record on `line_number`, with
+// its fault (IoError::set_fault).
+[[noreturn]] void RaiseInvalidInput(std::size_t line_number, RecordFault fault = RecordFault::kUnknown,
+                                   std::string_view token = {}, std::size_t number = 0);
 
 // A failure that concerns one file: its text names the file, whose path, as
 // handed to the file system, it keeps.

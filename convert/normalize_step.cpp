@@ -3,9 +3,11 @@
 #include <cstdint>
 
 #include "convert/clean_up.h"
+#include "convert/gsi_records.h"
 #include "convert/long_line.h"
 #include "convert/number_text.h"
 #include "convert/record.h"
+#include "convert/source_records.h"
 #include "convert/text_record_file.h"
 
 namespace kelvaro {
@@ -27,26 +29,30 @@ void WriteText(TextRecordFile& file, std::string_view text) {
   file.Close();
 }
 
+// The next line of `in`. A line longer than the read buffer (a source whose
+// line breaks were lost, a megabyte of blanks) comes as its
+// LongLineReduction, which reads as the same record, so that no pass holds
+// more than a buffer of it.
+std::string_view ReadLineOrReduction(TextRecordFile& in, LongLineReduction& long_line) {
+  bool ends = true;
+  std::string_view line = in.ReadLinePiece(ends);
+  if (ends) return line;
+  long_line.Clear();
+  long_line.Add(line);
+  while (!ends) {
+    line = in.ReadLinePiece(ends);
+    long_line.Add(line);
+  }
+  return long_line.Finish();
+}
+
 // Pass 1: every line, with a space before it, so that ReverseWords keeps its
-// first word. A line longer than the read buffer (a source whose line breaks
-// were lost, a megabyte of blanks) goes on as its LongLineReduction, which
-// reads as the same record, so that no pass holds more than a buffer of it.
+// first word.
 void PrefixLines(TextRecordFile& in, TextRecordFile& out) {
   LongLineReduction long_line;
   while (!in.AtEnd()) {
-    bool ends = true;
-    std::string_view line = in.ReadLinePiece(ends);
-    if (!ends) {
-      long_line.Clear();
-      long_line.Add(line);
-      while (!ends) {
-        line = in.ReadLinePiece(ends);
-        long_line.Add(line);
-      }
-      line = long_line.Finish();
-    }
     out.WriteChar(' ');
-    out.WriteRecordLine(line);
+    out.WriteRecordLine(ReadLineOrReduction(in, long_line));
   }
 }
 
@@ -93,6 +99,55 @@ void WriteTable(TextRecordFile& in, TextRecordFile& out, const LineNumbers& orig
   }
 }
 
+// A GSI source's one pass: each block read as GsiRecords reads it, and the
+// records' lines of the normalized table. The blocks' words are apart by
+// blanks wherever they stand, so the export's reversals are not needed.
+void WriteGsiTable(TextRecordFile& in, TextRecordFile& out, Workspace& work) {
+  GsiRecords records;
+  LongLineReduction long_line;
+  SourceRecord record;
+  std::string normalized;
+  std::uint32_t source_line = 0;
+  try {
+    while (!in.AtEnd()) {
+      const std::string_view block = ReadLineOrReduction(in, long_line);
+      ++source_line;
+      if (!records.Read(block, source_line, record)) continue;
+      normalized.clear();
+      AppendNormalizedLine(record, work.source_encoding(), normalized);
+      out.WriteRecordLine(normalized);
+      work.record_lines().push_back(source_line);
+    }
+  } catch (...) {
+    work.warnings() = records.warnings();
+    throw;
+  }
+  work.warnings() = records.warnings();
+}
+
+// The normalize step of a GSI source: its text goes to the prefixed file and
+// its records into the table file.
+void NormalizeGsiTable(Workspace& work, PaneText& pane) {
+  TextRecordFile table(work.PathOf(kTableFile));
+  TextRecordFile source(work.PathOf(kPrefixedFile));
+  bool table_begun = false;
+  RunWithCleanUp(
+      [&] {
+        WriteText(source, pane);
+        source.OpenForReading();
+        table.CreateForWriting();
+        table_begun = true;
+        pane.clear();
+        WriteGsiTable(source, table, work);
+      },
+      [&] {
+        CloseIfOpen(source);
+        CloseIfOpen(table);
+        source.Erase();
+        if (table_begun) pane = LoadPaneText(table.path());
+      });
+}
+
 }  // namespace
 
 std::string ReverseWords(std::string_view s) {
@@ -124,7 +179,12 @@ void NormalizeTable(Workspace& work, PaneText& pane) {
   TextRecordFile reversed(work.PathOf(kReversedFile));
   LineNumbers origins;
   work.record_lines().clear();
+  work.warnings().clear();
   work.set_source_encoding(EncodingOf(pane));
+  if (SourceFormatOfText(pane) == SourceFormat::kGsi) {
+    NormalizeGsiTable(work, pane);
+    return;
+  }
 
   RunWithCleanUp(
       [&] {

@@ -24,6 +24,10 @@ void ReverseWords(std::string_view s, std::string& r);
 // table, and `work` the line each record came from and the source's encoding,
 // judged on the whole text.
 //
+// A GSI source (SourceFormatOfText) is read block by block (GsiRecords) into
+// the same normalized table, and what it passed over is told in
+// `work.warnings()`.
+//
 // A line that is no record raises IoError 106 naming its source line; the pane
 // then shows the records written before it.
 void NormalizeTable(Workspace& work, PaneText& pane);

@@ -31,14 +31,6 @@ static_assert([] {
 
 namespace {
 
-[[noreturn]] void RaiseInvalidInput(std::size_t line_number, RecordFault fault = RecordFault::kUnknown,
-                                   std::string_view token = {}, std::size_t number = 0) {
-  IoError error(106);
-  error.set_line(line_number);
-  error.set_fault(fault, token, number);
-  throw error;
-}
-
 // Moves `pos` past the blank bytes of `line` there; true when one was a space.
 bool SkipBlanks(std::string_view line, std::size_t& pos) {
   bool space = false;

@@ -12,7 +12,7 @@ namespace kelvaro {
 // The table goes out in pieces of about this size.
 constexpr std::size_t kOutputPiece = 256 * 1024;
 
-void ConvertStream(SourceLines& lines, const std::function<TextEncoding()>& encoding, const TableFormat& format,
+void ConvertStream(SourceRecords& records, const std::function<TextEncoding()>& encoding, const TableFormat& format,
                    const std::function<void(std::string_view)>& write) {
   std::optional<TextEncoding> judged;
   std::optional<IoError> table_error;
@@ -22,9 +22,8 @@ void ConvertStream(SourceLines& lines, const std::function<TextEncoding()>& enco
   std::string table(kOutputPiece + kMaxCopiedTableLine, '\0');
   std::size_t used = 0;
   SourceRecord record;
-  std::string_view source_line;
-  while (lines.Next(source_line)) {
-    if (!ReadSourceRecord(source_line, lines.number(), record) || table_error) continue;
+  while (records.Next(record)) {
+    if (table_error) continue;
     TextEncoding name_encoding = TextEncoding::kSingleByte;
     if (HasNonAscii(record.name)) {
       if (!judged) judged = encoding();
@@ -32,7 +31,7 @@ void ConvertStream(SourceLines& lines, const std::function<TextEncoding()>& enco
       if (name_encoding == TextEncoding::kUtf8 && !IsValidUtf8(record.name)) {
         // Judged UTF-8 on what came before (a stream): never a table of both.
         IoError error(106);
-        error.set_line(lines.number());
+        error.set_line(records.line());
         error.set_fault(RecordFault::kEncodingChanged, record.name, 0);
         throw error;
       }
@@ -44,7 +43,7 @@ void ConvertStream(SourceLines& lines, const std::function<TextEncoding()>& enco
       AppendNormalizedLine(record, name_encoding, normalized);
       line.clear();
       try {
-        AppendTableLine(normalized, lines.number(), name_encoding, format, line);
+        AppendTableLine(normalized, records.line(), name_encoding, format, line);
       } catch (const IoError& error) {
         table_error = error;
         continue;

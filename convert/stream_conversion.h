@@ -4,13 +4,14 @@
 #include <string_view>
 
 #include "convert/record_layout.h"
-#include "convert/source_lines.h"
+#include "convert/source_records.h"
 #include "convert/text_encoding.h"
 
 namespace kelvaro {
 
-// Turns a source into its CSV table in one pass, record by record: each line
-// read as the read step reads it, normalized, and turned into its table line.
+// Turns a source into its CSV table in one pass, record by record: each
+// record read as the read step reads its line (in the source's format,
+// SourceRecords), normalized, and turned into its table line.
 // The same table and the same errors, with the same source lines, as the
 // window's read, normalize and CSV steps give for the same bytes, in a fixed
 // amount of memory and without work files.
@@ -27,7 +28,7 @@ namespace kelvaro {
 // its normalized field) ends the writing there, but the rest of the source is
 // still read: a bad record after it is the error the window would report. The
 // error is raised after the lines before it were written.
-void ConvertStream(SourceLines& lines, const std::function<TextEncoding()>& encoding, const TableFormat& format,
+void ConvertStream(SourceRecords& records, const std::function<TextEncoding()>& encoding, const TableFormat& format,
                    const std::function<void(std::string_view)>& write);
 
 }  // namespace kelvaro

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "convert/conversion_warning.h"
 #include "convert/text_encoding.h"
 
 namespace kelvaro {
@@ -50,6 +51,9 @@ class Workspace {
   // 1-based source line numbers, one for each record of the normalized table.
   LineNumbers& record_lines() { return record_lines_; }
   const LineNumbers& record_lines() const { return record_lines_; }
+  // What the last normalize step passed over and told, in the order of the lines.
+  ConversionWarnings& warnings() { return warnings_; }
+  const ConversionWarnings& warnings() const { return warnings_; }
   TextEncoding source_encoding() const { return source_encoding_; }
   void set_source_encoding(TextEncoding encoding) { source_encoding_ = encoding; }
 
@@ -57,6 +61,7 @@ class Workspace {
   std::filesystem::path folder_;
   std::filesystem::path reached_through_;
   LineNumbers record_lines_;
+  ConversionWarnings warnings_;
   TextEncoding source_encoding_ = TextEncoding::kSingleByte;
 };
 

@@ -165,7 +165,8 @@ Outcome RunStream(std::string_view bytes, std::size_t buffer_size, std::size_t r
       buffer_size);
   Outcome run;
   try {
-    ConvertStream(lines, [&] { return EncodingOf(bytes); }, format, [&](std::string_view piece) { run.csv += piece; });
+    SourceRecords records(lines);
+    ConvertStream(records, [&] { return EncodingOf(bytes); }, format, [&](std::string_view piece) { run.csv += piece; });
     run.cut_off = lines.LineCutOffByCtrlZ();
   } catch (const IoError& e) {
     Note(e, run);

@@ -1,9 +1,7 @@
 // kelvaro-convert --xlsx: the workbook holds the CSV table's cells, goes to
 // standard output only whole, and replaces an earlier one only when whole.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,6 +10,8 @@
 #include "convert/number_text.h"
 #include "convert/table_cells.h"
 #include "tests/cli/good_export.h"
+#include "tests/support/gsi_fixtures.h"
+#include "tests/cli/converter_script.h"
 #include "tests/support/test_files.h"
 #include "tests/support/workbook_cells.h"
 
@@ -20,22 +20,14 @@ namespace {
 namespace fs = std::filesystem;
 using kelvaro::test::kGood;
 using kelvaro::test::ListFolder;
+using kelvaro::test::Convert;
 using kelvaro::test::ReadFile;
+using kelvaro::test::RunScript;
 using kelvaro::test::ReadSheetCells;
 using kelvaro::test::ReadWorkbookPart;
 using kelvaro::test::SheetCell;
 using kelvaro::test::TempDir;
 using kelvaro::test::WriteFile;
-
-// Runs a bash script in `dir`; returns its exit status.
-int RunScript(const TempDir& dir, const std::string& script) {
-  WriteFile(dir / "run.sh", "cd '" + dir.path().string() + "'\n" + script);
-  const int raw = std::system(("bash '" + (dir / "run.sh") + "'").c_str());
-  fs::remove(dir / "run.sh");
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
-std::string Convert(const std::string& arguments) { return "'" KELVARO_CONVERT "' " + arguments; }
 
 std::vector<std::string_view> CrLfLines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -87,6 +79,16 @@ TEST(WorkbookTest, TheSamplesWorkbookHoldsTheCellsOfItsTable) {
   EXPECT_NE(ReadWorkbookPart(dir / "station1.asc.xlsx", "xl/workbook.xml")->find("<sheet name=\"station1.asc\""),
             std::string::npos);
   EXPECT_NE(ReadWorkbookPart(dir / "out.xlsx", "xl/workbook.xml")->find("<sheet name=\"Лист1\""), std::string::npos);
+}
+
+TEST(WorkbookTest, AGsiSourcesWorkbookHoldsTheCellsOfItsTable) {
+  TempDir dir;
+  const kelvaro::test::GsiFixture& mixed = kelvaro::test::GsiFixtures().front();
+  WriteFile(dir / "st1.gsi", mixed.source);
+  ASSERT_EQ(RunScript(dir, Convert("--xlsx st1.gsi")), 0);
+  const auto cells = ReadSheetCells(dir / "st1.gsi.xlsx");
+  ASSERT_TRUE(cells);
+  ExpectCellsOfTable(*cells, mixed.table);
 }
 
 TEST(WorkbookTest, NothingOfABadSourcesWorkbookIsWritten) {

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "convert/gsi_records.h"
+#include "convert/record.h"
+#include "convert/source_lines.h"
+
+namespace kelvaro {
+
+// The formats a source may come in, told apart by its content alone.
+enum class SourceFormat {
+  kAsc,  // the *.asc export: a name and eight numbers a line (ReadSourceRecord)
+  kGsi,  // Leica GSI-8/16 blocks (GsiRecords)
+};
+
+// The format of a source whose first line that is not blank is `line`: GSI
+// when that line begins with a GSI word (BeginsWithGsiWord), else the export.
+SourceFormat SourceFormatOf(std::string_view first_line);
+
+// The format of a whole source text held in memory, such as a pane's: as
+// SourceFormatOf its first line that is not blank, before any Ctrl-Z.
+SourceFormat SourceFormatOfText(std::string_view text);
+
+// The records of a source read line by line, in the format its first line
+// that is not blank shows (SourceFormatOf), whatever the source is named.
+class SourceRecords {
+ public:
+  explicit SourceRecords(SourceLines& lines) : lines_(lines) {}
+
+  // The next record, whose views stay valid until the next call; false at
+  // the end of the source. Raises the reader's IoError 106 for a line that is
+  // no record (ReadSourceRecord, GsiRecords::Read).
+  bool Next(SourceRecord& record);
+
+  // The 1-based line the last record was read from.
+  std::size_t line() const { return lines_.number(); }
+
+  // What the reader passed over and told (GsiRecords::warnings), in the
+  // order of the lines.
+  const ConversionWarnings& warnings() const { return gsi_.warnings(); }
+
+ private:
+  SourceLines& lines_;
+  bool format_known_ = false;
+  SourceFormat format_ = SourceFormat::kAsc;
+  GsiRecords gsi_;
+};
+
+}  // namespace kelvaro
