@@ -13,6 +13,7 @@
 
 #include "convert/file_path.h"
 #include "platform/private_workspace.h"
+#include "platform/test_hooks.h"
 
 namespace kelvaro {
 
@@ -21,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kPathsSuffix = ".paths";
+constexpr std::string_view kPartSuffix = ".part";  // a file of paths still being written
 
 // Holds the named mutex of one kind of batch for as long as it lives.
 class BatchMutex {
@@ -52,23 +54,36 @@ fs::path OwnPathsFile(const fs::path& folder) {
 }
 
 // Writes `files` one a line under a name no gatherer reads, then gives it
-// its name: a file of paths is seen only whole.
-void HandOver(const fs::path& paths_file, const std::vector<std::string>& files) {
+// its name: a file of paths is seen only whole. False, with nothing left,
+// when any of it could not be written.
+bool HandOver(const fs::path& paths_file, const std::vector<std::string>& files) {
   fs::path partial = paths_file;
-  partial.replace_extension(".part");
+  partial.replace_extension(kPartSuffix);
+  test_hooks::BeforeHandOver(Utf8Of(partial));
+  bool written = false;
   {
     std::ofstream out(partial, std::ios::binary);
     for (const std::string& file : files) out << file << '\n';
+    out.close();
+    written = !out.fail();
   }
-  fs::rename(partial, paths_file);
+  std::error_code error;
+  if (written) fs::rename(partial, paths_file, error);
+  if (!written || error) {
+    fs::remove(partial, error);
+    return false;
+  }
+  return true;
 }
 
-std::vector<fs::path> PathsFiles(const fs::path& folder) {
+// The files of `folder` whose names end in `suffix`, in the order the
+// processes that wrote them started.
+std::vector<fs::path> FilesEndingIn(const fs::path& folder, std::string_view suffix) {
   std::vector<fs::path> found;
   std::error_code error;
   for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator();
        it.increment(error)) {
-    if (it->path().extension() == kPathsSuffix) found.push_back(it->path());
+    if (it->path().extension() == suffix) found.push_back(it->path());
   }
   std::sort(found.begin(), found.end());
   return found;
@@ -90,25 +105,37 @@ bool IsStale(const fs::path& paths_file) {
   return ended;
 }
 
-// Takes every file of paths in `folder` into `files`, skipping what is
-// there already; false when there was none.
-bool TakeAll(const fs::path& folder, std::vector<std::string>& files) {
-  const std::vector<fs::path> found = PathsFiles(folder);
-  for (const fs::path& paths_file : found) {
-    if (IsStale(paths_file)) {
-      std::error_code ignored;
-      fs::remove(paths_file, ignored);
-      continue;
-    }
-    std::ifstream in(paths_file, std::ios::binary);
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && std::find(files.begin(), files.end(), line) == files.end()) files.push_back(line);
-    }
-    in.close();
-    std::error_code ignored;
-    fs::remove(paths_file, ignored);
+// Reads the paths of `paths_file` into `files`, skipping what is there
+// already; false when it could not be read whole.
+bool ReadPaths(const fs::path& paths_file, std::vector<std::string>& files) {
+  std::ifstream in(paths_file, std::ios::binary);
+  if (!in) return false;
+  std::vector<std::string> read;
+  for (std::string line; std::getline(in, line);) read.push_back(line);
+  if (in.bad()) return false;
+  for (const std::string& line : read) {
+    if (!line.empty() && std::find(files.begin(), files.end(), line) == files.end()) files.push_back(line);
   }
-  return !found.empty();
+  return true;
+}
+
+// Takes every file of paths in `folder` into `files`; false when it took
+// none. A file it cannot read stays, for its own process to run; the files
+// of processes that ended before anyone ran them go, half-written ones too.
+bool TakeAll(const fs::path& folder, std::vector<std::string>& files) {
+  std::error_code ignored;
+  for (const fs::path& partial : FilesEndingIn(folder, kPartSuffix)) {
+    if (IsStale(partial)) fs::remove(partial, ignored);
+  }
+  bool took = false;
+  for (const fs::path& paths_file : FilesEndingIn(folder, kPathsSuffix)) {
+    if (IsStale(paths_file)) {
+      fs::remove(paths_file, ignored);
+    } else if (ReadPaths(paths_file, files) && fs::remove(paths_file, ignored)) {
+      took = true;
+    }
+  }
+  return took;
 }
 
 }  // namespace
@@ -119,9 +146,7 @@ void RunAsOneBatch(const std::string& kind, const std::vector<std::string>& file
   std::error_code error;
   fs::create_directories(folder, error);
   const fs::path own = OwnPathsFile(folder);
-  try {
-    HandOver(own, files);
-  } catch (const fs::filesystem_error&) {
+  if (!HandOver(own, files)) {
     // Nowhere to hand them over: this process converts its own files.
     run(files);
     return;
@@ -131,6 +156,13 @@ void RunAsOneBatch(const std::string& kind, const std::vector<std::string>& file
   if (!fs::exists(own, error)) return;
   std::vector<std::string> gathered;
   while (TakeAll(folder, gathered)) Sleep(kQuietMilliseconds);
+  // Its own files are this process's to run whatever became of their list.
+  for (const std::string& file : files) {
+    if (!file.empty() && std::find(gathered.begin(), gathered.end(), file) == gathered.end()) {
+      gathered.push_back(file);
+    }
+  }
+  fs::remove(own, error);
   run(gathered);
 }
 

@@ -22,6 +22,9 @@ extern bool named_temporary_only;
 extern std::function<void(const std::string& path)> after_source_read;
 // Called with a private work folder's path once it is made and locked.
 extern std::function<void(const std::string& folder)> after_work_folder_made;
+// Called with the name a process of a batch writes its file of paths under,
+// before it writes it.
+extern std::function<void(const std::string& partial)> before_hand_over;
 
 inline void BeforeRename(const std::string& temporary) {
   if (before_rename) before_rename(temporary);
@@ -33,6 +36,9 @@ inline void AfterSourceRead(const std::string& path) {
 inline void AfterWorkFolderMade(const std::string& folder) {
   if (after_work_folder_made) after_work_folder_made(folder);
 }
+inline void BeforeHandOver(const std::string& partial) {
+  if (before_hand_over) before_hand_over(partial);
+}
 
 #else
 
@@ -40,6 +46,7 @@ inline void BeforeRename(const std::string&) {}
 inline bool NamedTemporaryOnly() { return false; }
 inline void AfterSourceRead(const std::string&) {}
 inline void AfterWorkFolderMade(const std::string&) {}
+inline void BeforeHandOver(const std::string&) {}
 
 #endif
 

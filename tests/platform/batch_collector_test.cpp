@@ -9,6 +9,7 @@
 #include "convert/file_path.h"
 #include "platform/batch_collector.h"
 #include "platform/private_workspace.h"
+#include "platform/test_hooks.h"
 #include "tests/support/test_files.h"
 
 #ifdef _WIN32
@@ -68,6 +69,26 @@ TEST(BatchCollectorTest, ProcessesStartedTogetherMakeOneRun) {
   CloseHandle(later);
   runs = test::ListFolder(out.path());
   ASSERT_EQ(runs.size(), 2u);
+  std::filesystem::remove_all(folder);
+}
+
+// A process whose list of paths cannot be written converts its own files
+// rather than reporting a run of none; the half-written list of a process
+// killed while writing it goes with the dead lists.
+TEST(BatchCollectorTest, AListThatCannotBeWrittenIsRunByItsOwnProcess) {
+  const std::string kind = "hand" + std::to_string(GetCurrentProcessId());
+  const std::filesystem::path folder = TemporaryFolder() / ("kelvaro_batch_" + kind);
+  std::filesystem::create_directories(folder);
+  test::WriteFile(Utf8Of(folder / "00000000000000000000-4294967280.part"), "half.asc\n");
+  // A folder where the list would be written makes its writing fail.
+  test_hooks::before_hand_over = [](const std::string& partial) { std::filesystem::create_directory(FilePath(partial)); };
+  std::vector<std::vector<std::string>> runs;
+  const auto record = [&](const std::vector<std::string>& files) { runs.push_back(files); };
+  RunAsOneBatch(kind, {"a.asc"}, record);
+  test_hooks::before_hand_over = nullptr;
+  RunAsOneBatch(kind, {"b.asc"}, record);
+  EXPECT_EQ(runs, (std::vector<std::vector<std::string>>{{"a.asc"}, {"b.asc"}}));
+  EXPECT_EQ(test::ListFolder(folder), std::vector<std::string>{});
   std::filesystem::remove_all(folder);
 }
 
