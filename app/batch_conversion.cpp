@@ -6,7 +6,7 @@
 
 #include "app/error_report.h"
 #include "app/wrappable_text.h"
-#include "cli/convert_source.h"
+#include "conversion/convert_source.h"
 #include "convert/file_path.h"
 #include "platform/batch_collector.h"
 
@@ -80,9 +80,9 @@ int RunBatchConversion(const QStringList& arguments) {
     std::vector<BatchCutOff> cut_off;
     for (const std::string& source : all) {
       try {
-        const std::size_t line = cli::ConvertSource(source, TableFormat{}, nullptr,
-                                                    workbooks ? cli::ResultKind::kWorkbook : cli::ResultKind::kCsvTable);
-        if (line > 0) cut_off.push_back({source, line});
+        const ConversionWarnings warnings =
+            ConvertSource(source, TableFormat{}, nullptr, workbooks ? ResultKind::kWorkbook : ResultKind::kCsvTable);
+        if (warnings.ctrl_z_line > 0) cut_off.push_back({source, warnings.ctrl_z_line});
       } catch (...) {
         failures.push_back({source, std::current_exception()});
       }

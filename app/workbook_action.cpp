@@ -2,21 +2,18 @@
 
 #include <QAction>
 #include <QEvent>
-#include <QFileInfo>
 #include <QPushButton>
 
 #include "app/error_report.h"
 #include "app/pane_view.h"
+#include "conversion/result_names.h"
 #include "convert/file_path.h"
 #include "convert/pane_text.h"
-#include "workbook/sheet_name.h"
 #include "workbook/workbook_file.h"
 
 namespace kelvaro {
 
 namespace {
-
-const QString kCsvSuffix = QStringLiteral(".csv");
 
 // Keeps an action's enabled state the same as a button's.
 class EnabledFollower : public QObject {
@@ -47,18 +44,12 @@ QAction* AddWorkbookAction(PaneView& pane, QPushButton& save_button) {
   return action;
 }
 
-QString WorkbookPathFor(const QString& result_path) {
-  QString path = result_path;
-  if (path.endsWith(kCsvSuffix)) path.chop(kCsvSuffix.size());
-  return path + QStringLiteral(".xlsx");
-}
-
-void SaveTableWorkbook(const PaneText& table, TextEncoding encoding, const QString& result_path) {
-  QString source_name = QFileInfo(result_path).fileName();
-  if (source_name.endsWith(kCsvSuffix)) source_name.chop(kCsvSuffix.size());
+QString SaveTableWorkbook(const PaneText& table, TextEncoding encoding, const QString& source) {
+  const std::string source_path = source.toUtf8().toStdString();
+  const std::string workbook = ResultPathFor(source_path, ResultKind::kWorkbook);
   try {
-    SaveTableAsWorkbook(table, encoding, SheetNameFor(source_name.toStdString()),
-                        PathToSystem(WorkbookPathFor(result_path).toStdString()));
+    SaveTableAsWorkbook(table, encoding, SheetNameOfSource(source_path), PathToSystem(workbook));
+    return QString::fromStdString(workbook);
   } catch (const TooManyRecordsError&) {
     throw ReportedError(QStringLiteral("Ошибка: в таблице больше %1 строк, а лист книги Excel вмещает не больше. Книга "
                                        "не записана; таблицу можно сохранить в *.asc.csv.")
