@@ -3,17 +3,12 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "convert/number_text.h"
 #include "convert/record_layout.h"
 
 namespace kelvaro {
 
 namespace {
-
-// Device errors are numbered as the system's device error plus 131: a
-// write-protected medium is 19 (IoError::CodeFromErrno).
-constexpr int kWriteProtected = 131 + 19;
-constexpr int kAccessDenied = 5;
-constexpr int kDiskFull = 101;
 
 const QString kMendTheLine = QStringLiteral("в этой строке исходного файла и повторите шаг.");
 
@@ -76,8 +71,9 @@ QString RecordAdvice(const IoError& error, const QString& token) {
     case RecordFault::kOutOfRange:
       return QStringLiteral("Число %1 слишком велико: исправьте его ").arg(Quoted(token)) + kMendTheLine;
     case RecordFault::kTooLong:
-      return QStringLiteral("Значение %1 длиннее 255 знаков и не может быть числом: исправьте его ")
-                 .arg(Quoted(token)) +
+      return QStringLiteral("Значение %1 длиннее %2 знаков и не может быть числом: исправьте его ")
+                 .arg(Quoted(token))
+                 .arg(kMaxTokenLength) +
              kMendTheLine;
     case RecordFault::kNoSpace:
       return QStringLiteral(
@@ -103,12 +99,12 @@ QString RecordAdvice(const IoError& error, const QString& token) {
 
 QString FileAdvice(const IoError& error, StepWrites writes) {
   if (writes == StepWrites::kResult) {
-    if (error.code() == kDiskFull) {
+    if (error.Is(kDiskFull)) {
       return QStringLiteral(
           "На диске результата нет места или файл больше, чем там можно: освободите место и сохраните снова "
           "(прежний файл результата не изменён).");
     }
-    if (error.code() == kWriteProtected) {
+    if (error.Is(kWriteProtected)) {
       return QStringLiteral(
           "Диск результата защищён от записи: снимите защиту или скопируйте файл *.asc на другой диск и "
           "прочитайте его оттуда.");
@@ -117,12 +113,12 @@ QString FileAdvice(const IoError& error, StepWrites writes) {
         "Файл результата записать не удалось: проверьте, что диск доступен, и сохраните снова (прежний файл "
         "результата не изменён).");
   }
-  if (error.code() == kDiskFull) {
+  if (error.Is(kDiskFull)) {
     return QStringLiteral(
         "На диске временной папки не хватило места для рабочих файлов программы: освободите место и повторите "
         "шаг.");
   }
-  if (error.code() == kAccessDenied || error.code() == kWriteProtected) {
+  if (error.Is(kAccessDenied) || error.Is(kWriteProtected)) {
     return QStringLiteral(
         "Во временную папку программы нельзя записывать: проверьте права на неё (и что диск не защищён от "
         "записи) и повторите шаг.");

@@ -14,7 +14,7 @@ enum class StepWrites { kWorkFiles, kResult };
 // The Russian sentence an error report adds to the error's own text: what is
 // wrong and what the user can do about it.
 
-// For a refused record (IoError 106 with its line). `token` is the error's
+// For a refused record (IoError kInvalidInput with its line). `token` is the error's
 // token as the source shows it.
 //   kDecimalComma, "12,5" -> "В числе «12,5» дробная часть отделена запятой, …"
 QString RecordAdvice(const IoError& error, const QString& token);

@@ -31,7 +31,7 @@ TextEncoding EncodingOfWholeFile(SourceFile& file) {
 [[noreturn]] void RaiseOutputFailure(int error_number) {
   // A reader that stopped early (`| head`) is no disk failure.
   if (error_number == EPIPE) throw std::runtime_error("standard output was closed");
-  throw IoError(error_number != 0 ? IoError::CodeFromErrno(error_number) : 101);
+  throw IoError::FromErrno(error_number, kDiskFull);
 }
 
 void WriteToStream(std::FILE* out, std::string_view bytes) {

@@ -24,7 +24,7 @@ void ReverseWords(std::string_view s, std::string& r);
 // table, and `work` the line each record came from and the source's encoding,
 // judged on the whole text.
 //
-// A line that is no record raises IoError 106 naming its source line; the pane
+// A line that is no record raises IoError kInvalidInput naming its source line; the pane
 // then shows the records written before it.
 void NormalizeTable(Workspace& work, PaneText& pane);
 

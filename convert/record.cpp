@@ -33,7 +33,7 @@ namespace {
 
 [[noreturn]] void RaiseInvalidInput(std::size_t line_number, RecordFault fault = RecordFault::kUnknown,
                                    std::string_view token = {}, std::size_t number = 0) {
-  IoError error(106);
+  IoError error(kInvalidInput);
   error.set_line(line_number);
   error.set_fault(fault, token, number);
   throw error;

@@ -193,13 +193,13 @@ void TableWorkbook::Close() {
   // of here, and the rows' own writing is checked.
   std::FILE* const rows = sheet_->optimize_tmpfile;
   if (rows != nullptr) {
-    if (std::fflush(rows) != 0 || std::ferror(rows) != 0) throw IoError(101);
+    if (std::fflush(rows) != 0 || std::ferror(rows) != 0) throw IoError(kDiskFull);
     const long size = std::ftell(rows);
     std::error_code unknown;
     const std::filesystem::space_info space = std::filesystem::space(FilePath(scratch_folder_), unknown);
     if (!unknown && size > 0 &&
         space.available < static_cast<std::uintmax_t>(size) + static_cast<std::uintmax_t>(size) / 2 + kCloseMargin) {
-      throw IoError(101);
+      throw IoError(kDiskFull);
     }
   }
 

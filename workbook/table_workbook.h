@@ -70,7 +70,7 @@ class TableWorkbook {
   void Add(std::string_view table);
 
   // Writes the workbook file. Raises WorkbookError when the library fails,
-  // and IoError 101 "Disk Full" when the scratch folder has too little room
+  // and IoError kDiskFull when the scratch folder has too little room
   // left to write the sheet whole.
   void Close();
 

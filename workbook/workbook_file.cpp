@@ -32,7 +32,7 @@ class WatchedFile {
 };
 
 [[noreturn]] void RaiseReadFailure(int error_number) {
-  throw IoError(error_number != 0 ? IoError::CodeFromErrno(error_number) : 100);
+  throw IoError::FromErrno(error_number, kReadPastEnd);
 }
 
 void CopyFile(const std::string& path, const std::function<void(std::string_view)>& write) {
