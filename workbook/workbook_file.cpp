@@ -50,12 +50,12 @@ void CopyFile(const std::string& path, const std::function<void(std::string_view
 
 void WriteWorkbook(const std::string& sheet_name, const std::function<TextEncoding()>& encoding,
                    const std::function<void(TableWorkbook&)>& fill,
-                   const std::function<void(std::string_view)>& write) {
+                   const std::function<void(std::string_view)>& write, std::size_t max_rows) {
   // Declared first, so that the folder goes last, with everything in it.
   const std::unique_ptr<Workspace> scratch = CreatePrivateWorkspace();
   const WatchedFile book_file(scratch->PathOf(kWorkbookFile));
   {
-    TableWorkbook book(book_file.path(), Utf8Of(scratch->folder()), sheet_name, encoding);
+    TableWorkbook book(book_file.path(), Utf8Of(scratch->folder()), sheet_name, encoding, max_rows);
     fill(book);
     book.Close();
   }
