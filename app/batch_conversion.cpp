@@ -55,7 +55,7 @@ QString BatchReport(std::size_t total, const std::vector<BatchFailure>& failures
   for (std::size_t i = 0; i < failures.size() && i < kMostFailuresShown; ++i) {
     const BatchFailure& failure = failures[i];
     report += QStringLiteral("\n\n%1\n").arg(FromUtf8(failure.source)) +
-              DescribeError(failure.error, PathToSystem(failure.source), StepWrites::kResult);
+              DescribeError(failure.error, PathToSystem(failure.source), StepWrites::kResult, ShownIn::kFileManagerRun);
   }
   if (failures.size() > kMostFailuresShown) {
     report += QStringLiteral("\n\n…и ещё файлов: %1.").arg(failures.size() - kMostFailuresShown);

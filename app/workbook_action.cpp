@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QPushButton>
 
-#include "app/error_report.h"
 #include "app/pane_view.h"
 #include "conversion/result_names.h"
 #include "convert/file_path.h"
@@ -47,18 +46,8 @@ QAction* AddWorkbookAction(PaneView& pane, QPushButton& save_button) {
 QString SaveTableWorkbook(const PaneText& table, TextEncoding encoding, const QString& source) {
   const std::string source_path = source.toUtf8().toStdString();
   const std::string workbook = ResultPathFor(source_path, ResultKind::kWorkbook);
-  try {
-    SaveTableAsWorkbook(table, encoding, SheetNameOfSource(source_path), PathToSystem(workbook));
-    return QString::fromStdString(workbook);
-  } catch (const TooManyRecordsError&) {
-    throw ReportedError(QStringLiteral("Ошибка: в таблице больше %1 строк, а лист книги Excel вмещает не больше. Книга "
-                                       "не записана; таблицу можно сохранить в *.asc.csv.")
-                            .arg(kMaxSheetRows)
-                            .toStdString());
-  } catch (const WorkbookError& e) {
-    throw ReportedError(
-        QStringLiteral("Ошибка: книга Excel не записана (%1).").arg(QString::fromUtf8(e.what())).toStdString());
-  }
+  SaveTableAsWorkbook(table, encoding, SheetNameOfSource(source_path), PathToSystem(workbook));
+  return QString::fromStdString(workbook);
 }
 
 }  // namespace kelvaro

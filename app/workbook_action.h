@@ -23,8 +23,9 @@ QAction* AddWorkbookAction(PaneView& pane, QPushButton& save_button);
 
 // Saves the CSV table `table` of the source at `source`, encoded as
 // `encoding`, as that source's workbook (ResultPathFor, SheetNameOfSource),
-// and returns the workbook's path. Raises the save's errors; those of the
-// workbook itself come as ReportedError in Russian.
+// and returns the workbook's path. Raises the save's errors and the
+// workbook's own (TooManyRecordsError, WorkbookError), which DescribeError
+// puts into words.
 QString SaveTableWorkbook(const PaneText& table, TextEncoding encoding, const QString& source);
 
 }  // namespace kelvaro
