@@ -6,7 +6,7 @@
 
 #include "app/error_report.h"
 #include "app/wrappable_text.h"
-#include "cli/convert_source.h"
+#include "conversion/convert_source.h"
 #include "convert/file_path.h"
 #include "platform/batch_collector.h"
 
@@ -55,7 +55,7 @@ QString BatchReport(std::size_t total, const std::vector<BatchFailure>& failures
   for (std::size_t i = 0; i < failures.size() && i < kMostFailuresShown; ++i) {
     const BatchFailure& failure = failures[i];
     report += QStringLiteral("\n\n%1\n").arg(FromUtf8(failure.source)) +
-              DescribeError(failure.error, PathToSystem(failure.source), StepWrites::kResult);
+              DescribeError(failure.error, PathToSystem(failure.source), StepWrites::kResult, ShownIn::kFileManagerRun);
   }
   if (failures.size() > kMostFailuresShown) {
     report += QStringLiteral("\n\n…и ещё файлов: %1.").arg(failures.size() - kMostFailuresShown);
@@ -80,9 +80,9 @@ int RunBatchConversion(const QStringList& arguments) {
     std::vector<BatchCutOff> cut_off;
     for (const std::string& source : all) {
       try {
-        const std::size_t line = cli::ConvertSource(source, TableFormat{}, nullptr,
-                                                    workbooks ? cli::ResultKind::kWorkbook : cli::ResultKind::kCsvTable);
-        if (line > 0) cut_off.push_back({source, line});
+        const ConversionReport report =
+            ConvertSource(source, TableFormat{}, nullptr, workbooks ? ResultKind::kWorkbook : ResultKind::kCsvTable);
+        if (report.ctrl_z_line > 0) cut_off.push_back({source, report.ctrl_z_line});
       } catch (...) {
         failures.push_back({source, std::current_exception()});
       }

@@ -23,8 +23,8 @@ struct BatchCutOff {
 // The one Russian message that ends a batch conversion: how many of `total`
 // files were converted into what, each converted file whose records a
 // Ctrl-Z cut off, and for each failure (the first kMostFailuresShown of them)
-// the file and the report the window gives for that error, with the line of
-// a bad record.
+// the file and the report for that error as a file manager's run words it
+// (DescribeError), with the line of a bad record.
 QString BatchReport(std::size_t total, const std::vector<BatchFailure>& failures, bool workbooks,
                     const std::vector<BatchCutOff>& cut_off = {});
 

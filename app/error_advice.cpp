@@ -3,19 +3,27 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "convert/number_text.h"
 #include "convert/record_layout.h"
 
 namespace kelvaro {
 
 namespace {
 
-// Device errors are numbered as the system's device error plus 131: a
-// write-protected medium is 19 (IoError::CodeFromErrno).
-constexpr int kWriteProtected = 131 + 19;
-constexpr int kAccessDenied = 5;
-constexpr int kDiskFull = 101;
+// What the user does to try again: in the window the words of the step
+// that failed, after a file manager's run converting the file again.
+QString Again(ShownIn shown, const QString& in_window) {
+  return shown == ShownIn::kWindow ? in_window : QStringLiteral("преобразуйте файл снова");
+}
 
-const QString kMendTheLine = QStringLiteral("в этой строке исходного файла и повторите шаг.");
+QString MendTheLine(ShownIn shown) {
+  return QStringLiteral("в этой строке исходного файла и ") + Again(shown, QStringLiteral("повторите шаг")) + u'.';
+}
+
+// Where a copy of the source is read again: "прочитайте его оттуда" in the window.
+QString FromThere(ShownIn shown) {
+  return shown == ShownIn::kWindow ? QStringLiteral("прочитайте его оттуда") : QStringLiteral("преобразуйте его там");
+}
 
 QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -35,55 +43,56 @@ QString Quoted(const QString& text) { return QStringLiteral("«%1»").arg(text);
 
 }  // namespace
 
-QString RecordAdvice(const IoError& error, const QString& token) {
+QString RecordAdvice(const IoError& error, const QString& token, ShownIn shown) {
   const std::size_t number = error.number();
   switch (error.fault()) {
     case RecordFault::kNoName:
       return QStringLiteral(
                  "В записи только восемь чисел и нет имени точки — похоже, пропущено одно число и имя прочитано "
                  "как число: допишите недостающее число ") +
-             kMendTheLine;
+             MendTheLine(shown);
     case RecordFault::kTooFewNumbers: {
       const std::size_t count = kNumberCount - number;
       if (token.isEmpty()) {
         return QStringLiteral("В записи только %1 и нет имени точки, а нужны имя и восемь чисел: исправьте запись ")
                    .arg(Numbers(count)) +
-               kMendTheLine;
+               MendTheLine(shown);
       }
       if (count == 0) {
         return QStringLiteral(
                    "После %1 в записи нет ни одного числа, а нужно восемь: проверьте, тот ли это файл, или "
                    "исправьте запись ")
                    .arg(Quoted(token)) +
-               kMendTheLine;
+               MendTheLine(shown);
       }
       return QStringLiteral("После %1 в записи только %2 вместо восьми: допишите недостающие числа ")
                  .arg(Quoted(token), Numbers(count)) +
-             kMendTheLine;
+             MendTheLine(shown);
     }
     case RecordFault::kNotANumber:
       return QStringLiteral("%1 стоит на месте %2-го числа, но это не число: исправьте его ")
                  .arg(Quoted(token))
                  .arg(number) +
-             kMendTheLine;
+             MendTheLine(shown);
     case RecordFault::kDecimalComma: {
       QString with_point = token;
       with_point.replace(u',', u'.');
       return QStringLiteral("В числе %1 дробная часть отделена запятой, а нужна точка: напишите %2 ")
                  .arg(Quoted(token), Quoted(with_point)) +
-             kMendTheLine;
+             MendTheLine(shown);
     }
     case RecordFault::kOutOfRange:
-      return QStringLiteral("Число %1 слишком велико: исправьте его ").arg(Quoted(token)) + kMendTheLine;
+      return QStringLiteral("Число %1 слишком велико: исправьте его ").arg(Quoted(token)) + MendTheLine(shown);
     case RecordFault::kTooLong:
-      return QStringLiteral("Значение %1 длиннее 255 знаков и не может быть числом: исправьте его ")
-                 .arg(Quoted(token)) +
-             kMendTheLine;
+      return QStringLiteral("Значение %1 длиннее %2 знаков и не может быть числом: исправьте его ")
+                 .arg(Quoted(token))
+                 .arg(kMaxTokenLength) +
+             MendTheLine(shown);
     case RecordFault::kNoSpace:
       return QStringLiteral(
                  "Перед %1 вместо пробела стоит табуляция или другой невидимый знак: разделите столбцы пробелами ")
                  .arg(Quoted(token)) +
-             kMendTheLine;
+             MendTheLine(shown);
     case RecordFault::kTooWide: {
       const int width = number >= 1 && number <= kNumberCount ? kNumberFields[number - 1].normalized_width : 0;
       return QStringLiteral(
@@ -92,7 +101,7 @@ QString RecordAdvice(const IoError& error, const QString& token) {
                  .arg(Quoted(token))
                  .arg(number)
                  .arg(width) +
-             kMendTheLine;
+             MendTheLine(shown);
     }
     case RecordFault::kEncodingChanged:
       return QStringLiteral(
@@ -104,25 +113,25 @@ QString RecordAdvice(const IoError& error, const QString& token) {
                  "%1 — не слово GSI: в слове два знака индекса, четыре знака сведений, знак «+» или «-» и 8 "
                  "(в блоке со «*» 16) знаков значения, слова разделены пробелом. Исправьте слово ")
                  .arg(Quoted(token)) +
-             kMendTheLine;
+             MendTheLine(shown);
     case RecordFault::kGsiRepeatedWord:
       return QStringLiteral(
                  "Слово GSI %1 стоит в блоке второй раз: так бывает, когда в файле пропали переводы строк. Оставьте "
                  "в блоке одно такое слово ")
                  .arg(Quoted(token)) +
-             kMendTheLine;
+             MendTheLine(shown);
     case RecordFault::kGsiNotANumber:
       return QStringLiteral(
                  "В слове GSI %1 вместо значения стоят прочерки, буквы или неверные минуты и секунды: впишите "
                  "измеренное значение или удалите блок ")
                  .arg(Quoted(token)) +
-             kMendTheLine;
+             MendTheLine(shown);
     case RecordFault::kGsiUnknownUnit:
       return QStringLiteral(
                  "В слове GSI %1 шестой знак — неизвестная единица измерения: углы читаются в гонах, градусах, "
                  "градусах-минутах-секундах и милах, расстояния — в метрах. Исправьте единицу ")
                  .arg(Quoted(token)) +
-             kMendTheLine;
+             MendTheLine(shown);
     case RecordFault::kGsiFeet:
       return QStringLiteral(
                  "В слове GSI %1 расстояние или высота цели записаны в футах, а таблица — в метрах: установите на "
@@ -132,96 +141,113 @@ QString RecordAdvice(const IoError& error, const QString& token) {
       break;
   }
   return QStringLiteral("Запись не прочитана, а нужны имя точки и восемь чисел через пробел: исправьте запись ") +
-         kMendTheLine;
+         MendTheLine(shown);
 }
 
-QString FileAdvice(const IoError& error, StepWrites writes) {
+QString FileAdvice(const IoError& error, StepWrites writes, ShownIn shown) {
   if (writes == StepWrites::kResult) {
-    if (error.code() == kDiskFull) {
+    const QString save_again = Again(shown, QStringLiteral("сохраните снова"));
+    if (error.Is(kDiskFull)) {
       return QStringLiteral(
-          "На диске результата нет места или файл больше, чем там можно: освободите место и сохраните снова "
-          "(прежний файл результата не изменён).");
+                 "На диске результата нет места или файл больше, чем там можно: освободите место и %1 (прежний файл "
+                 "результата не изменён).")
+          .arg(save_again);
     }
-    if (error.code() == kWriteProtected) {
+    if (error.Is(kWriteProtected)) {
       return QStringLiteral(
-          "Диск результата защищён от записи: снимите защиту или скопируйте файл *.asc на другой диск и "
-          "прочитайте его оттуда.");
+                 "Диск результата защищён от записи: снимите защиту или скопируйте файл *.asc на другой диск и %1.")
+          .arg(FromThere(shown));
     }
     return QStringLiteral(
-        "Файл результата записать не удалось: проверьте, что диск доступен, и сохраните снова (прежний файл "
-        "результата не изменён).");
+               "Файл результата записать не удалось: проверьте, что диск доступен, и %1 (прежний файл результата не "
+               "изменён).")
+        .arg(save_again);
   }
-  if (error.code() == kDiskFull) {
+  const QString repeat = Again(shown, QStringLiteral("повторите шаг"));
+  if (error.Is(kDiskFull)) {
     return QStringLiteral(
-        "На диске временной папки не хватило места для рабочих файлов программы: освободите место и повторите "
-        "шаг.");
+               "На диске временной папки не хватило места для рабочих файлов программы: освободите место и %1.")
+        .arg(repeat);
   }
-  if (error.code() == kAccessDenied || error.code() == kWriteProtected) {
+  if (error.Is(kAccessDenied) || error.Is(kWriteProtected)) {
     return QStringLiteral(
-        "Во временную папку программы нельзя записывать: проверьте права на неё (и что диск не защищён от "
-        "записи) и повторите шаг.");
+               "Во временную папку программы нельзя записывать: проверьте права на неё (и что диск не защищён от "
+               "записи) и %1.")
+        .arg(repeat);
   }
   return QStringLiteral(
-      "Рабочий файл во временной папке программы недоступен: проверьте, что временная папка есть и доступна "
-      "для записи, и повторите шаг.");
+             "Рабочий файл во временной папке программы недоступен: проверьте, что временная папка есть и доступна "
+             "для записи, и %1.")
+      .arg(repeat);
 }
 
-QString OpenAdvice(const FileOpenError& error, const std::string& source_path) {
+QString OpenAdvice(const FileOpenError& error, const std::string& source_path, ShownIn shown) {
   if (error.path() != source_path) {
     return QStringLiteral(
-        "Рабочий файл во временной папке программы не прочитан: проверьте, что временная папка доступна, и "
-        "повторите шаг.");
+               "Рабочий файл во временной папке программы не прочитан: проверьте, что временная папка доступна, и %1.")
+        .arg(Again(shown, QStringLiteral("повторите шаг")));
   }
   if (error.not_a_file()) return QStringLiteral("Это не файл, а папка, устройство или канал: выберите файл *.asc.");
   const QFileInfo source(FromUtf8(source_path));
   if (!source.exists() && !source.isSymLink()) {
-    return QStringLiteral("Файла по этому пути нет: проверьте путь или выберите файл кнопкой справа от поля.");
+    if (shown == ShownIn::kWindow) {
+      return QStringLiteral("Файла по этому пути нет: проверьте путь или выберите файл кнопкой справа от поля.");
+    }
+    return QStringLiteral(
+        "Файла по этому пути нет: его, видимо, переименовали, перенесли или удалили. Выберите файл там, где он "
+        "теперь, и преобразуйте его снова.");
   }
   return QStringLiteral(
-      "Файл есть, но прочитать его не удалось: проверьте права на чтение, закройте программу, которая держит "
-      "файл открытым, и нажмите кнопку снова.");
+             "Файл есть, но прочитать его не удалось: проверьте права на чтение, закройте программу, которая держит "
+             "файл открытым, и %1.")
+      .arg(Again(shown, QStringLiteral("нажмите кнопку снова")));
 }
 
-QString InUseAdvice(const FileInUseError& error, const std::string& source_path) {
+QString InUseAdvice(const FileInUseError& error, const std::string& source_path, ShownIn shown) {
   if (error.path() == source_path) {
     return QStringLiteral(
-        "Файл открыт в другой программе (например, в Excel), и она не даёт его читать: закройте файл в той "
-        "программе и нажмите кнопку снова.");
+               "Файл открыт в другой программе (например, в Excel), и она не даёт его читать: закройте файл в той "
+               "программе и %1.")
+        .arg(Again(shown, QStringLiteral("нажмите кнопку снова")));
   }
   return QStringLiteral(
-      "Файл результата открыт в другой программе, например в Excel, и заменить его нельзя: закройте файл в той "
-      "программе и сохраните снова (прежний файл результата не изменён).");
+             "Файл результата открыт в другой программе, например в Excel, и заменить его нельзя: закройте файл в той "
+             "программе и %1 (прежний файл результата не изменён).")
+      .arg(Again(shown, QStringLiteral("сохраните снова")));
 }
 
-QString CreateAdvice(const FileCreateError& error) {
+QString CreateAdvice(const FileCreateError& error, ShownIn shown) {
   if (error.path().empty()) {
-    return QStringLiteral("Путь результата пуст: прочитайте и преобразуйте файл *.asc снова.");
+    return QStringLiteral("Путь результата пуст: %1.")
+        .arg(Again(shown, QStringLiteral("прочитайте и преобразуйте файл *.asc снова")));
   }
+  const QString save_again = Again(shown, QStringLiteral("сохраните снова"));
   const QFileInfo result(FromUtf8(error.path()));
   const QFileInfo folder(result.absolutePath());
   const QString folder_name = Quoted(QDir::toNativeSeparators(folder.absoluteFilePath()));
   if (!folder.isDir()) {
-    return QStringLiteral(
-               "Папки %1 больше нет (может быть, отключён диск или флешка): верните её или прочитайте файл *.asc из "
-               "другой папки.")
-        .arg(folder_name);
+    const QString mend = shown == ShownIn::kWindow ? QStringLiteral("верните её или прочитайте файл *.asc из другой папки")
+                                                   : QStringLiteral("верните её и преобразуйте файл снова");
+    return QStringLiteral("Папки %1 больше нет (может быть, отключён диск или флешка): %2.").arg(folder_name, mend);
   }
   if (result.isDir()) {
-    return QStringLiteral("На месте файла результата стоит папка с тем же именем: переименуйте её и сохраните снова.");
+    return QStringLiteral("На месте файла результата стоит папка с тем же именем: переименуйте её и %1.")
+        .arg(save_again);
   }
   if (result.exists() && !result.isWritable()) {
     return QStringLiteral(
-        "Прежний файл результата защищён от записи (только для чтения): снимите этот атрибут или удалите файл и "
-        "сохраните снова.");
+               "Прежний файл результата защищён от записи (только для чтения): снимите этот атрибут или удалите файл и "
+               "%1.")
+        .arg(save_again);
   }
   if (!folder.isWritable()) {
     return QStringLiteral(
                "В папку %1 нельзя записывать (нет прав или диск только для чтения): скопируйте файл *.asc в другую "
-               "папку и прочитайте его оттуда.")
-        .arg(folder_name);
+               "папку и %2.")
+        .arg(folder_name, FromThere(shown));
   }
-  return QStringLiteral(
-      "Файл результата создать не удалось: проверьте, что диск доступен для записи, и сохраните снова.");
+  return QStringLiteral("Файл результата создать не удалось: проверьте, что диск доступен для записи, и %1.")
+      .arg(save_again);
 }
 
 }  // namespace kelvaro

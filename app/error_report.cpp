@@ -13,6 +13,7 @@
 #include "convert/io_error.h"
 #include "convert/text_record_file.h"
 #include "platform/private_workspace.h"
+#include "workbook/table_workbook.h"
 
 namespace kelvaro {
 
@@ -66,9 +67,9 @@ QString ShownText(std::string_view bytes, TextEncoding encoding, qsizetype chara
   return text + QStringLiteral("…");
 }
 
-QString DescribeIoError(const IoError& error, const std::string& source_path, StepWrites writes) {
+QString DescribeIoError(const IoError& error, const std::string& source_path, StepWrites writes, ShownIn shown) {
   QString report = QStringLiteral("Ошибка: %1 (код %2).").arg(FromUtf8(error.what()), QString::number(error.code()));
-  if (error.line() == 0) return report + QStringLiteral("\n\n") + FileAdvice(error, writes);
+  if (error.line() == 0) return report + QStringLiteral("\n\n") + FileAdvice(error, writes, shown);
   // One byte more than can be shown, which tells that the line goes on.
   const std::string read =
       ReadSourceLine(source_path, error.line(), kShownLineCharacters * kMostBytesPerCharacter + 1);
@@ -81,7 +82,7 @@ QString DescribeIoError(const IoError& error, const std::string& source_path, St
   report += QStringLiteral("\n\nСтрока %1 исходного файла:\n%2")
                 .arg(QString::number(error.line()), ShownText(line, encoding, kShownLineCharacters));
   const QString token = ShownText(error.token(), encoding, kShownTokenCharacters);
-  return report + QStringLiteral("\n\n") + RecordAdvice(error, token);
+  return report + QStringLiteral("\n\n") + RecordAdvice(error, token, shown);
 }
 
 // Why a file operation failed, in a few Russian words, for the reasons a user
@@ -133,27 +134,41 @@ QString DescribeWorkFolderError(const std::exception_ptr& error) {
       .arg(where, why, variables);
 }
 
-QString DescribeError(const std::exception_ptr& error, const std::string& source_path, StepWrites writes) {
-  const QString kUnknown = QStringLiteral(
-      "\n\nШаг не выполнен: повторите его, а если ошибка повторится, перезапустите программу.");
+QString DescribeError(const std::exception_ptr& error, const std::string& source_path, StepWrites writes,
+                      ShownIn shown) {
+  const bool in_window = shown == ShownIn::kWindow;
+  const QString repeat = in_window ? QStringLiteral("повторите шаг") : QStringLiteral("преобразуйте файл снова");
+  const QString kUnknown =
+      in_window ? QStringLiteral("\n\nШаг не выполнен: повторите его, а если ошибка повторится, перезапустите программу.")
+                : QStringLiteral("\n\nФайл не преобразован: преобразуйте его снова.");
   try {
     std::rethrow_exception(error);
   } catch (const IoError& e) {
-    return DescribeIoError(e, source_path, writes);
+    return DescribeIoError(e, source_path, writes, shown);
   } catch (const ReportedError& e) {
     return FromUtf8(e.what());
   } catch (const std::bad_alloc&) {
-    return QStringLiteral("Ошибка: не хватило памяти. Закройте другие программы и повторите шаг.");
+    return QStringLiteral("Ошибка: не хватило памяти. Закройте другие программы и %1.").arg(repeat);
   } catch (const FileOpenError& e) {
-    return FromUtf8(e.what()) + QStringLiteral("\n\n") + OpenAdvice(e, source_path);
+    return FromUtf8(e.what()) + QStringLiteral("\n\n") + OpenAdvice(e, source_path, shown);
   } catch (const FileCreateError& e) {
-    return FromUtf8(e.what()) + QStringLiteral("\n\n") + CreateAdvice(e);
+    return FromUtf8(e.what()) + QStringLiteral("\n\n") + CreateAdvice(e, shown);
   } catch (const FileInUseError& e) {
-    return FromUtf8(e.what()) + QStringLiteral("\n\n") + InUseAdvice(e, source_path);
+    return FromUtf8(e.what()) + QStringLiteral("\n\n") + InUseAdvice(e, source_path, shown);
   } catch (const SourceChangedError& e) {
     return FromUtf8(e.what()) + QStringLiteral(
                                     "\n\nФайл изменился, пока его читали: его, видимо, ещё записывают или копируют. "
-                                    "Дождитесь конца записи и повторите шаг.");
+                                    "Дождитесь конца записи и %1.")
+                                    .arg(repeat);
+  } catch (const TooManyRecordsError&) {
+    const QString instead = in_window ? QStringLiteral("таблицу можно сохранить в *.asc.csv")
+                                      : QStringLiteral("файл можно преобразовать в таблицу *.asc.csv");
+    return QStringLiteral("Ошибка: в таблице больше %1 строк, а лист книги Excel вмещает не больше. Книга не "
+                          "записана; %2.")
+        .arg(kMaxSheetRows)
+        .arg(instead);
+  } catch (const WorkbookError& e) {
+    return QStringLiteral("Ошибка: книга Excel не записана (%1).").arg(FromUtf8(e.what()));
   } catch (const std::exception& e) {
     return QStringLiteral("Ошибка: %1.").arg(FromUtf8(e.what())) + kUnknown;
   } catch (...) {

@@ -28,6 +28,7 @@
 #include "app/window_placement.h"
 #include "app/workbook_action.h"
 #include "app/wrappable_text.h"
+#include "conversion/result_names.h"
 #include "convert/csv_step.h"
 #include "convert/file_path.h"
 #include "convert/normalize_step.h"
@@ -230,6 +231,7 @@ void TfMain::Button1Click() {
   // has no source, leaves none, so that no table is saved over the result
   // of a file read before.
   FileNameEdit2->setText(QString());
+  results_source_.clear();
   Button4->setEnabled(false);
   if (source.isEmpty()) {
     message(MessageKind::kInformation, QStringLiteral("Необходимо выберать файл *.asc."));
@@ -242,7 +244,8 @@ void TfMain::Button1Click() {
   Memo2->clear();
   Memo1->setPaneText(LoadSourceText(PathToSystem(ToStd(source))));
   Button2->setEnabled(true);
-  FileNameEdit2->setText(source + QStringLiteral(".csv"));
+  results_source_ = source;
+  FileNameEdit2->setText(QString::fromStdString(ResultPathFor(ToStd(source), ResultKind::kCsvTable)));
   // Records after a Ctrl-Z are never read; the user is told they are left out.
   if (const std::size_t line = LineCutOffByCtrlZ(Memo1->paneText())) {
     message(MessageKind::kInformation,
@@ -285,9 +288,8 @@ void TfMain::Button4Click() {
 }
 
 void TfMain::SaveWorkbookClick() {
-  const QString result = FileNameEdit2->text();
-  SaveTableWorkbook(Memo2->paneText(), workspace().source_encoding(), result);
-  message(MessageKind::kInformation, QStringLiteral("См. в файле") + WorkbookPathFor(result));
+  const QString workbook = SaveTableWorkbook(Memo2->paneText(), workspace().source_encoding(), results_source_);
+  message(MessageKind::kInformation, QStringLiteral("См. в файле") + workbook);
 }
 
 void TfMain::openSourceFile(const QString& path) {

@@ -92,6 +92,9 @@ class TfMain : public QWidget {
   std::string sourcePath() const;
 
   std::unique_ptr<Workspace> work_;
+  // The source whose results the result field names: the one read last,
+  // empty when that read failed.
+  QString results_source_;
   // The report for a work folder that could not be made, when there is one.
   QString work_error_;
 };

@@ -2,21 +2,17 @@
 
 #include <QAction>
 #include <QEvent>
-#include <QFileInfo>
 #include <QPushButton>
 
-#include "app/error_report.h"
 #include "app/pane_view.h"
+#include "conversion/result_names.h"
 #include "convert/file_path.h"
 #include "convert/pane_text.h"
-#include "workbook/sheet_name.h"
 #include "workbook/workbook_file.h"
 
 namespace kelvaro {
 
 namespace {
-
-const QString kCsvSuffix = QStringLiteral(".csv");
 
 // Keeps an action's enabled state the same as a button's.
 class EnabledFollower : public QObject {
@@ -47,27 +43,11 @@ QAction* AddWorkbookAction(PaneView& pane, QPushButton& save_button) {
   return action;
 }
 
-QString WorkbookPathFor(const QString& result_path) {
-  QString path = result_path;
-  if (path.endsWith(kCsvSuffix)) path.chop(kCsvSuffix.size());
-  return path + QStringLiteral(".xlsx");
-}
-
-void SaveTableWorkbook(const PaneText& table, TextEncoding encoding, const QString& result_path) {
-  QString source_name = QFileInfo(result_path).fileName();
-  if (source_name.endsWith(kCsvSuffix)) source_name.chop(kCsvSuffix.size());
-  try {
-    SaveTableAsWorkbook(table, encoding, SheetNameFor(source_name.toStdString()),
-                        PathToSystem(WorkbookPathFor(result_path).toStdString()));
-  } catch (const TooManyRecordsError&) {
-    throw ReportedError(QStringLiteral("Ошибка: в таблице больше %1 строк, а лист книги Excel вмещает не больше. Книга "
-                                       "не записана; таблицу можно сохранить в *.asc.csv.")
-                            .arg(kMaxSheetRows)
-                            .toStdString());
-  } catch (const WorkbookError& e) {
-    throw ReportedError(
-        QStringLiteral("Ошибка: книга Excel не записана (%1).").arg(QString::fromUtf8(e.what())).toStdString());
-  }
+QString SaveTableWorkbook(const PaneText& table, TextEncoding encoding, const QString& source) {
+  const std::string source_path = source.toUtf8().toStdString();
+  const std::string workbook = ResultPathFor(source_path, ResultKind::kWorkbook);
+  SaveTableAsWorkbook(table, encoding, SheetNameOfSource(source_path), PathToSystem(workbook));
+  return QString::fromStdString(workbook);
 }
 
 }  // namespace kelvaro

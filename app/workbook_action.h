@@ -21,15 +21,11 @@ inline constexpr const char* kSaveWorkbookText = "Сохранить как кн
 // table, and only under the name of the file it came from.
 QAction* AddWorkbookAction(PaneView& pane, QPushButton& save_button);
 
-// The workbook's path beside a CSV result: its ".csv" replaced by ".xlsx"
-// (st1.asc.csv -> st1.asc.xlsx); a path without ".csv" at its end gets
-// ".xlsx" appended.
-QString WorkbookPathFor(const QString& result_path);
-
-// Saves the CSV table `table` of a source encoded as `encoding` as the
-// workbook of `result_path` (WorkbookPathFor), its sheet named after the
-// source (the result's file name without ".csv"). Raises the save's errors;
-// those of the workbook itself come as ReportedError in Russian.
-void SaveTableWorkbook(const PaneText& table, TextEncoding encoding, const QString& result_path);
+// Saves the CSV table `table` of the source at `source`, encoded as
+// `encoding`, as that source's workbook (ResultPathFor, SheetNameOfSource),
+// and returns the workbook's path. Raises the save's errors and the
+// workbook's own (TooManyRecordsError, WorkbookError), which DescribeError
+// puts into words.
+QString SaveTableWorkbook(const PaneText& table, TextEncoding encoding, const QString& source);
 
 }  // namespace kelvaro

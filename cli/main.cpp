@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/convert_source.h"
 #include "cli/messages.h"
 #include "cli/options.h"
+#include "conversion/convert_source.h"
 #include "convert/io_error.h"
 #include "platform/private_workspace.h"
 #include "platform/signal_clean_up.h"
@@ -35,6 +35,14 @@ void ReportFailure(const std::string& source, const std::exception& error) {
     message += " (code " + std::to_string(io->code()) + ")";
   }
   kelvaro::WriteErrorLine(where + ": " + kelvaro::cli::EscapeControlCharacters(message));
+}
+
+// Says that a Ctrl-Z ended the source on line `line` before records that
+// follow it, which a whole table would have held; the conversion stands.
+void WarnOfLinesCutOff(const std::string& source, std::size_t line) {
+  kelvaro::WriteErrorLine(
+      kelvaro::cli::QuoteFileName(source) + ":" + std::to_string(line) +
+      ": warning: the text ends at a Ctrl-Z (byte 26) on this line; the lines after it are not converted");
 }
 
 }  // namespace
@@ -75,9 +83,14 @@ int main(int argc, char* argv[]) {
   int status = kAllConverted;
   for (const std::string& source : options.sources) {
     try {
-      using kelvaro::cli::ResultKind;
-      kelvaro::cli::ConvertSource(source, format, options.to_stdout ? stdout : nullptr,
-                                  options.xlsx ? ResultKind::kWorkbook : ResultKind::kCsvTable);
+      using kelvaro::ResultKind;
+      const kelvaro::ConversionReport report = kelvaro::ConvertSource(
+          source, format, options.to_stdout ? stdout : nullptr, options.xlsx ? ResultKind::kWorkbook : ResultKind::kCsvTable);
+      for (const kelvaro::ConversionWarning& warning : report.warnings) {
+        kelvaro::WriteErrorLine(kelvaro::cli::QuoteFileName(source) + ":" + std::to_string(warning.line) +
+                                ": warning: " + warning.text);
+      }
+      if (report.ctrl_z_line > 0) WarnOfLinesCutOff(source, report.ctrl_z_line);
     } catch (const std::exception& error) {
       ReportFailure(source, error);
       status = kSomeFailed;

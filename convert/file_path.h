@@ -29,9 +29,10 @@ struct FileCloser {
 };
 using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
-// Converts a path held as UTF-8 text into the form the file system takes.
-// The file systems Kelvaro runs on take UTF-8 (the Windows programs by their
-// code page), so it passes unchanged.
+// The seam where a path held as UTF-8 text would be converted into the form
+// a system's file calls take. Every system Kelvaro runs on takes UTF-8 (the
+// Windows programs by their code page), so it converts nothing and returns
+// its argument as it is; a system that needs a conversion gets it here.
 inline std::string PathToSystem(std::string_view utf8_path) { return std::string(utf8_path); }
 
 }  // namespace kelvaro

@@ -9,69 +9,51 @@ namespace {
 
 const char* KnownText(int code) {
   switch (code) {
-    case 2: return "File not found";
-    case 3: return "Invalid filename";
-    case 4: return "Too many open files";
-    case 5: return "Access denied";
-    case 6: return "Invalid file handle";
-    case 15: return "Invalid drive specified";
-    case 100: return "Read past end of file";
-    case 101: return "Disk Full";
-    case 102: return "File not assigned";
-    case 103: return "File not open";
-    case 104: return "File not open for input";
-    case 105: return "File not open for output";
-    case 106: return "Invalid input";
+    case kFileNotFound: return "File not found";
+    case kInvalidFilename: return "Invalid filename";
+    case kTooManyOpenFiles: return "Too many open files";
+    case kAccessDenied: return "Access denied";
+    case kInvalidFileHandle: return "Invalid file handle";
+    case kInvalidDrive: return "Invalid drive specified";
+    case kReadPastEnd: return "Read past end of file";
+    case kDiskFull: return "Disk Full";
+    case kFileNotAssigned: return "File not assigned";
+    case kFileNotOpen: return "File not open";
+    case kFileNotOpenForInput: return "File not open for input";
+    case kFileNotOpenForOutput: return "File not open for output";
+    case kInvalidInput: return "Invalid input";
     default: return nullptr;
   }
 }
 
-// Device errors are numbered as the system's device error plus 131, as on the
-// platform the codes come from: write-protected 19, not ready 21, general failure 31.
-constexpr int kDeviceErrorBase = 131;
-constexpr int kWriteProtected = kDeviceErrorBase + 19;
-constexpr int kNotReady = kDeviceErrorBase + 21;
-constexpr int kGeneralFailure = kDeviceErrorBase + 31;
-
-}  // namespace
-
-void RaiseInvalidInput(std::size_t line_number, RecordFault fault, std::string_view token, std::size_t number) {
-  IoError error(106);
-  error.set_line(line_number);
-  error.set_fault(fault, token, number);
-  throw error;
-}
-
-IoError::IoError(int code) : std::runtime_error(TextOf(code)), code_(code) {}
-
-std::string IoError::TextOf(int code) {
-  if (const char* text = KnownText(code)) return text;
+std::string UnknownText(int code) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "Unknown Run-Time error : %3.3d", code);
   return buffer;
 }
 
-int IoError::CodeFromErrno(int error_number) {
+// The table's code for an errno value, 0 when it has none.
+int CodeOfErrno(int error_number) {
   switch (error_number) {
-    case ENOENT: return 2;
+    case ENOENT: return kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case EINVAL: return 3;
+    case EINVAL: return kInvalidFilename;
     case EMFILE:
-    case ENFILE: return 4;
+    case ENFILE: return kTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EBUSY:
     case ETXTBSY:
     case EEXIST:
     case ENOTEMPTY:
-    case EISDIR: return 5;
-    case EBADF: return 6;
+    case EISDIR: return kAccessDenied;
+    case EBADF: return kInvalidFileHandle;
     case ENOSPC:
 #ifdef EDQUOT
     case EDQUOT:
 #endif
-    case EFBIG: return 101;
+    case EFBIG: return kDiskFull;
     case EROFS: return kWriteProtected;
     case ENXIO:
     case ENODEV:
@@ -80,8 +62,36 @@ int IoError::CodeFromErrno(int error_number) {
 #endif
       return kNotReady;
     case EIO: return kGeneralFailure;
-    default: return error_number;
+    default: return 0;
   }
+}
+
+}  // namespace
+
+void RaiseInvalidInput(std::size_t line_number, RecordFault fault, std::string_view token, std::size_t number) {
+  IoError error(kInvalidInput);
+  error.set_line(line_number);
+  error.set_fault(fault, token, number);
+  throw error;
+}
+
+IoError::IoError(int code) : std::runtime_error(TextOf(code)), code_(code) {}
+
+IoError::IoError(int code, bool system_number)
+    : std::runtime_error(system_number ? UnknownText(code) : TextOf(code)), code_(code), system_number_(system_number) {}
+
+std::string IoError::TextOf(int code) {
+  if (const char* text = KnownText(code)) return text;
+  return UnknownText(code);
+}
+
+IoError IoError::FromErrno(int error_number, int code_without_number) {
+  if (error_number == 0) return IoError(code_without_number);
+  return FromSystemNumber(error_number, CodeOfErrno(error_number));
+}
+
+IoError IoError::FromSystemNumber(int system_number, int code) {
+  return code != 0 ? IoError(code) : IoError(system_number, true);
 }
 
 void IoError::set_fault(RecordFault fault, std::string_view token, std::size_t number) {

@@ -7,7 +7,29 @@
 
 namespace kelvaro {
 
-// Why a record was refused with IoError 106, where that is known. The window
+// The run-time error codes of IoError, by name; IoError::TextOf gives their texts.
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kInvalidFilename = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kInvalidFileHandle = 6;
+inline constexpr int kInvalidDrive = 15;
+inline constexpr int kReadPastEnd = 100;
+inline constexpr int kDiskFull = 101;
+inline constexpr int kFileNotAssigned = 102;
+inline constexpr int kFileNotOpen = 103;
+inline constexpr int kFileNotOpenForInput = 104;
+inline constexpr int kFileNotOpenForOutput = 105;
+inline constexpr int kInvalidInput = 106;
+// Device errors are numbered as the system's device error plus 131, as on the
+// platform the codes come from (write-protected 19, not ready 21, general
+// failure 31); they have no text of their own.
+inline constexpr int kDeviceErrorBase = 131;
+inline constexpr int kWriteProtected = kDeviceErrorBase + 19;
+inline constexpr int kNotReady = kDeviceErrorBase + 21;
+inline constexpr int kGeneralFailure = kDeviceErrorBase + 31;
+
+// Why a record was refused with IoError kInvalidInput, where that is known. The window
 // puts it into words; the command line shows the code alone.
 enum class RecordFault {
   kUnknown,
@@ -34,7 +56,22 @@ class IoError : public std::runtime_error {
  public:
   explicit IoError(int code);
 
+  // The error of a failure the system reported as `error_number` (errno):
+  // the code of the table that stands for it (ENOENT kFileNotFound, ENOSPC
+  // kDiskFull, EROFS kWriteProtected, ...), or else the system's own number,
+  // which always reads "Unknown Run-Time error : NNN", never the text of a
+  // row that happens to have that number. `code_without_number` is the code
+  // when the system gave no number (0): what the failed operation means.
+  static IoError FromErrno(int error_number, int code_without_number);
+  // The same for a number that a system reports in its own numbering, with
+  // the table's code for it when there is one (0 when not).
+  static IoError FromSystemNumber(int system_number, int code);
+
   int code() const noexcept { return code_; }
+
+  // Whether this is the table's error `code`, not a system's number that
+  // only looks like it.
+  bool Is(int code) const noexcept { return code_ == code && !system_number_; }
 
   // The source line (1-based) of the record the error concerns; 0 when none.
   std::size_t line() const noexcept { return line_; }
@@ -54,11 +91,11 @@ class IoError : public std::runtime_error {
   // The text that belongs to a code, as the error shows it.
   static std::string TextOf(int code);
 
-  // Maps an operating-system error number (errno) onto a run-time error code.
-  static int CodeFromErrno(int error_number);
-
  private:
+  IoError(int code, bool system_number);
+
   int code_;
+  bool system_number_ = false;
   std::size_t line_ = 0;
   RecordFault fault_ = RecordFault::kUnknown;
   std::string token_;

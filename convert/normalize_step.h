@@ -28,7 +28,7 @@ void ReverseWords(std::string_view s, std::string& r);
 // the same normalized table, and what it passed over is told in
 // `work.warnings()`.
 //
-// A line that is no record raises IoError 106 naming its source line; the pane
+// A line that is no record raises IoError kInvalidInput naming its source line; the pane
 // then shows the records written before it.
 void NormalizeTable(Workspace& work, PaneText& pane);
 

@@ -26,7 +26,7 @@ struct SourceRecord {
 // and everything before them, trimmed, is the name, whatever it holds.
 // Returns false for a blank line, which holds no record.
 //
-// Raises IoError 106 "Invalid input" carrying `line_number` and its
+// Raises IoError kInvalidInput "Invalid input" carrying `line_number` and its
 // RecordFault when the line has fewer than eight tokens, one of the last
 // eight is no number (a decimal comma, a word, a value beyond the range of a
 // double, a run of more than kMaxTokenLength bytes), two of them, or the
@@ -57,7 +57,7 @@ void AppendNormalizedLine(const SourceRecord& record, TextEncoding encoding, std
 //
 // The name field is the first kNameWidth characters; the eight numbers follow
 // as ReadSourceRecord reads them, each after a space but the first. A value
-// that filled its normalized field joined its neighbour: IoError 106 carrying
+// that filled its normalized field joined its neighbour: IoError kInvalidInput carrying
 // `line_number`.
 void AppendTableLine(std::string_view normalized_line, std::size_t line_number, TextEncoding encoding,
                      const TableFormat& format, std::string& out);

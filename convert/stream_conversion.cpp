@@ -30,10 +30,7 @@ void ConvertStream(SourceRecords& records, const std::function<TextEncoding()>& 
       name_encoding = *judged;
       if (name_encoding == TextEncoding::kUtf8 && !IsValidUtf8(record.name)) {
         // Judged UTF-8 on what came before (a stream): never a table of both.
-        IoError error(106);
-        error.set_line(records.line());
-        error.set_fault(RecordFault::kEncodingChanged, record.name, 0);
-        throw error;
+        RaiseInvalidInput(records.line(), RecordFault::kEncodingChanged, record.name);
       }
     }
     if (const char* end = WriteCopiedTableLine(record, name_encoding, format, table.data() + used)) {

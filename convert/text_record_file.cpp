@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -35,9 +36,9 @@ TextRecordFile::~TextRecordFile() {
 }
 
 void TextRecordFile::RaiseFromErrno(int error_number, bool opening) const {
-  int code = IoError::CodeFromErrno(error_number);
-  if (opening && code == 2 && !ParentFolderExists(path_)) code = 3;
-  throw IoError(code);
+  const IoError error = IoError::FromErrno(error_number, opening ? kFileNotFound : kReadPastEnd);
+  if (opening && error.Is(kFileNotFound) && !ParentFolderExists(path_)) throw IoError(kInvalidFilename);
+  throw error;
 }
 
 void TextRecordFile::CloseHandle() noexcept {
@@ -50,7 +51,7 @@ void TextRecordFile::CloseHandle() noexcept {
 
 void TextRecordFile::RefuseFolder() const {
   std::error_code error;
-  if (std::filesystem::is_directory(FilePath(path_), error)) throw IoError(5);
+  if (std::filesystem::is_directory(FilePath(path_), error)) throw IoError(kAccessDenied);
 }
 
 void TextRecordFile::Open(const char* how, Mode mode) {
@@ -78,19 +79,20 @@ void TextRecordFile::CreateForWriting() {
 }
 
 void TextRecordFile::Close() {
-  if (!IsOpen()) throw IoError(103);
-  int failure = 0;
+  if (!IsOpen()) throw IoError(kFileNotOpen);
+  std::optional<IoError> failure;
   if (mode_ == Mode::kWriting) {
     try {
       Flush();
     } catch (const IoError& e) {
-      failure = e.code();
+      failure = e;
     }
   }
-  if (std::fclose(handle_) != 0 && failure == 0) failure = IoError::CodeFromErrno(errno);
+  errno = 0;
+  if (std::fclose(handle_) != 0 && !failure) failure = IoError::FromErrno(errno, kDiskFull);
   handle_ = nullptr;
   CloseHandle();
-  if (failure != 0) throw IoError(failure);
+  if (failure) throw *failure;
 }
 
 void TextRecordFile::Erase() {
@@ -102,10 +104,10 @@ void TextRecordFile::Erase() {
 
 void TextRecordFile::RequireReading() {
   if (mode_ == Mode::kReading) return;
-  throw IoError(mode_ == Mode::kClosed ? 103 : 104);
+  throw IoError(mode_ == Mode::kClosed ? kFileNotOpen : kFileNotOpenForInput);
 }
 
-void TextRecordFile::RaiseNotWriting() const { throw IoError(mode_ == Mode::kClosed ? 103 : 105); }
+void TextRecordFile::RaiseNotWriting() const { throw IoError(mode_ == Mode::kClosed ? kFileNotOpen : kFileNotOpenForOutput); }
 
 bool TextRecordFile::Fill() { return in_pos_ < in_len_ || FillMore(); }
 
@@ -208,7 +210,7 @@ double TextRecordFile::ReadNumber() {
     }
   }
   double value = 0.0;
-  if (!ParseNumber(token, value)) throw IoError(106);
+  if (!ParseNumber(token, value)) throw IoError(kInvalidInput);
   return value;
 }
 

@@ -34,7 +34,7 @@ class TextRecordFile {
   void OpenForReading();
   // Creates the file, or truncates an existing one, for writing.
   void CreateForWriting();
-  // Writes out pending output and closes. A file that is not open raises 103.
+  // Writes out pending output and closes. A file that is not open raises kFileNotOpen.
   void Close();
   // Deletes the file by its name; does nothing while the file is open.
   void Erase();
@@ -56,7 +56,7 @@ class TextRecordFile {
   void SkipLine();
   // Skips all blank bytes, line ends included, and converts the token after
   // them as ParseNumber does: at most kMaxTokenLength bytes, the rest of a
-  // longer run read as the next token. A token that is no number raises 106,
+  // longer run read as the next token. A token that is no number raises kInvalidInput,
   // and so does the end or a 26 right where it starts; blank bytes with no
   // token after them before the end or a 26 read as 0.
   double ReadNumber();
@@ -110,7 +110,7 @@ class TextRecordFile {
   void Append(std::string_view bytes);
   void Flush();
   [[noreturn]] void RaiseFromErrno(int error_number, bool opening) const;
-  // A folder by the file's name raises 5, as the system would.
+  // A folder by the file's name raises kAccessDenied, as the system would.
   void RefuseFolder() const;
   // Opens the file by its name with fopen's `how`, for `mode`, closing it first.
   void Open(const char* how, Mode mode);

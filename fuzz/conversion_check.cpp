@@ -73,7 +73,7 @@ void CheckTables(const Outcome& run, std::size_t source_lines) {
   for (const std::string_view line : table) {
     Require(line.size() >= 45, "normalized line shorter than its fields: " + Printable(line));
   }
-  if (run.error != 0) Require(run.error == 106, "a step raised code " + std::to_string(run.error));
+  if (run.error != 0) Require(run.error == kInvalidInput, "a step raised code " + std::to_string(run.error));
   if (run.error != 0 && !run.in_csv_step) {
     Require(run.error_line > previous && run.error_line <= source_lines,
             "normalize failed on line " + std::to_string(run.error_line));

@@ -151,7 +151,7 @@ void RunStep(const Step& step, TextRecordFile& file, PlainReader& plain, const s
                 where + " read the wrong value from " + Printable(token));
       } catch (const IoError& e) {
         Require(!number, where + " raised " + e.what() + " on " + Printable(token));
-        Require(e.code() == 106, where + " raised code " + std::to_string(e.code()));
+        Require(e.code() == kInvalidInput, where + " raised code " + std::to_string(e.code()));
       }
       return;
     }

@@ -9,6 +9,7 @@
 #include "convert/io_error.h"
 #include "platform/signal_clean_up.h"
 #include "platform/test_hooks.h"
+#include "platform/windows_error.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -55,14 +56,7 @@ HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle);
 // Each write asks for no more than a DWORD holds.
 constexpr std::size_t kMostPerWrite = 1u << 30;
 
-[[noreturn]] void RaiseWindowsWriteFailure(DWORD error) {
-  switch (error) {
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: throw IoError(101);
-    case ERROR_ACCESS_DENIED: throw IoError(5);
-    default: throw IoError(static_cast<int>(error));
-  }
-}
+[[noreturn]] void RaiseWindowsWriteFailure(DWORD error) { throw IoErrorFromWindowsError(error, kDiskFull); }
 
 // Whether another program holds `path` open without letting others delete
 // it, as a spreadsheet holds the table it shows: then nothing may take its
@@ -92,7 +86,7 @@ void RemoveDeadTemporaries(const fs::path& folder) {
 #else
 
 [[noreturn]] void RaiseWriteFailure(int error_number) {
-  throw IoError(error_number != 0 ? IoError::CodeFromErrno(error_number) : 101);
+  throw IoError::FromErrno(error_number, kDiskFull);
 }
 
 // The rights the process gives a new file (0666 less the umask), read once:
@@ -233,7 +227,7 @@ void ReplacingFile::Write(std::string_view bytes) {
     DWORD wrote = 0;
     const DWORD wanted = static_cast<DWORD>(bytes.size() < kMostPerWrite ? bytes.size() : kMostPerWrite);
     if (!WriteFile(AsHandle(file_), bytes.data(), wanted, &wrote, nullptr)) RaiseWindowsWriteFailure(GetLastError());
-    if (wrote == 0) throw IoError(101);
+    if (wrote == 0) throw IoError(kDiskFull);
     bytes.remove_prefix(wrote);
   }
 }

@@ -39,7 +39,7 @@ class ReplacingFile {
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-  // Raises IoError when writing fails: 101 "Disk Full" for a full disk or a
+  // Raises IoError when writing fails: kDiskFull for a full disk or a
   // file-size limit, else the system's failure.
   void Write(std::string_view bytes);
 

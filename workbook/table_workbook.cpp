@@ -69,13 +69,13 @@ std::string NumberFormat(int decimals) {
 WorkbookError::WorkbookError(int code, const std::string& text)
     : std::runtime_error("Cannot write the workbook: " + text), code_(code) {}
 
-TooManyRecordsError::TooManyRecordsError()
-    : std::runtime_error("Too many records for a workbook: a sheet holds " + std::to_string(kMaxSheetRows) +
-                         " rows") {}
+TooManyRecordsError::TooManyRecordsError(std::size_t max_rows)
+    : std::runtime_error("Too many records for a workbook: a sheet holds " + std::to_string(max_rows) + " rows") {}
 
 TableWorkbook::TableWorkbook(const std::string& file, const std::string& scratch_folder,
-                             const std::string& sheet_name, std::function<TextEncoding()> encoding)
-    : scratch_folder_(scratch_folder), encoding_(std::move(encoding)) {
+                             const std::string& sheet_name, std::function<TextEncoding()> encoding,
+                             std::size_t max_rows)
+    : scratch_folder_(scratch_folder), encoding_(std::move(encoding)), max_rows_(max_rows) {
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   options.tmpdir = scratch_folder_.data();
@@ -135,7 +135,7 @@ void TableWorkbook::Add(std::string_view table) {
 }
 
 void TableWorkbook::AddLine(std::string_view line) {
-  if (rows_ == kMaxSheetRows) throw TooManyRecordsError();
+  if (rows_ == max_rows_) throw TooManyRecordsError(max_rows_);
   if (!SplitTableLine(line, cells_)) {
     throw std::invalid_argument("line " + std::to_string(rows_ + 1) + " is not a line of the CSV table");
   }
@@ -193,13 +193,13 @@ void TableWorkbook::Close() {
   // of here, and the rows' own writing is checked.
   std::FILE* const rows = sheet_->optimize_tmpfile;
   if (rows != nullptr) {
-    if (std::fflush(rows) != 0 || std::ferror(rows) != 0) throw IoError(101);
+    if (std::fflush(rows) != 0 || std::ferror(rows) != 0) throw IoError(kDiskFull);
     const long size = std::ftell(rows);
     std::error_code unknown;
     const std::filesystem::space_info space = std::filesystem::space(FilePath(scratch_folder_), unknown);
     if (!unknown && size > 0 &&
         space.available < static_cast<std::uintmax_t>(size) + static_cast<std::uintmax_t>(size) / 2 + kCloseMargin) {
-      throw IoError(101);
+      throw IoError(kDiskFull);
     }
   }
 

@@ -31,10 +31,11 @@ class WorkbookError : public std::runtime_error {
   int code_;
 };
 
-// A table of more records than a sheet has rows; no workbook is written.
+// A table of more records than a sheet has rows (`max_rows`); no workbook is
+// written.
 class TooManyRecordsError : public std::runtime_error {
  public:
-  TooManyRecordsError();
+  explicit TooManyRecordsError(std::size_t max_rows);
 };
 
 // The CSV table as an Excel workbook (.xlsx), written by libxlsxwriter in its
@@ -55,9 +56,11 @@ class TableWorkbook {
   // in `scratch_folder` (both private to the program: see WriteWorkbook) and
   // one sheet called `sheet_name` (SheetNameFor). `encoding` tells how the
   // table's source is encoded; it is asked once, when a name holds a byte
-  // above 127. Raises WorkbookError when the library cannot start.
+  // above 127. The sheet takes `max_rows` rows at the most: the sheet's own
+  // limit but in tests, which try the limit on a few rows. Raises
+  // WorkbookError when the library cannot start.
   TableWorkbook(const std::string& file, const std::string& scratch_folder, const std::string& sheet_name,
-                std::function<TextEncoding()> encoding);
+                std::function<TextEncoding()> encoding, std::size_t max_rows = kMaxSheetRows);
   // A workbook that was not closed is abandoned, its file never written.
   ~TableWorkbook();
   TableWorkbook(const TableWorkbook&) = delete;
@@ -65,12 +68,12 @@ class TableWorkbook {
 
   // Takes the next piece of the table: lines of the CSV table in its usual
   // format, each ended by CR LF; a line may be split between two pieces.
-  // Raises TooManyRecordsError at the line after kMaxSheetRows, and
+  // Raises TooManyRecordsError at the line after the most rows, and
   // std::invalid_argument for a line that is not one of the table's.
   void Add(std::string_view table);
 
   // Writes the workbook file. Raises WorkbookError when the library fails,
-  // and IoError 101 "Disk Full" when the scratch folder has too little room
+  // and IoError kDiskFull when the scratch folder has too little room
   // left to write the sheet whole.
   void Close();
 
@@ -88,6 +91,7 @@ class TableWorkbook {
   std::function<TextEncoding()> encoding_;
   bool encoding_known_ = false;
   TextEncoding source_encoding_ = TextEncoding::kSingleByte;
+  std::size_t max_rows_;
   std::size_t rows_ = 0;
   std::string partial_line_;  // a line whose end is still to come
   TableCells cells_;

@@ -30,7 +30,7 @@ constexpr std::uint16_t kDeflated = 8;
 constexpr std::size_t kSheetTailSize = 4096;
 constexpr std::size_t kChunkSize = 64 * 1024;
 
-[[noreturn]] void RaiseNotWhole() { throw IoError(101); }
+[[noreturn]] void RaiseNotWhole() { throw IoError(kDiskFull); }
 
 std::uint16_t Read16(const unsigned char* bytes) {
   return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
@@ -47,7 +47,7 @@ bool ReadAt(std::FILE* file, long offset, unsigned char* out, std::size_t size) 
   errno = 0;
   const std::size_t got = std::fread(out, 1, size, file);
   if (got == size) return true;
-  if (std::ferror(file)) throw IoError(errno != 0 ? IoError::CodeFromErrno(errno) : 100);
+  if (std::ferror(file)) throw IoError::FromErrno(errno, kReadPastEnd);
   return false;
 }
 
@@ -143,7 +143,7 @@ Unpacked Unpack(std::FILE* file, const Part& part, bool keep_tail) {
     const std::size_t got = std::fread(in.data(), 1, wanted, file);
     if (got != wanted) {
       if (part.method == kDeflated) inflateEnd(&stream);
-      if (std::ferror(file)) throw IoError(errno != 0 ? IoError::CodeFromErrno(errno) : 100);
+      if (std::ferror(file)) throw IoError::FromErrno(errno, kReadPastEnd);
       RaiseNotWhole();
     }
     left -= got;

@@ -33,7 +33,7 @@ class WatchedFile {
 };
 
 [[noreturn]] void RaiseReadFailure(int error_number) {
-  throw IoError(error_number != 0 ? IoError::CodeFromErrno(error_number) : 100);
+  throw IoError::FromErrno(error_number, kReadPastEnd);
 }
 
 // Hands the finished workbook at `path` to `write` once it is proven whole
@@ -55,13 +55,13 @@ void CopyWholeWorkbook(const std::string& path, std::size_t rows, const std::fun
 
 void WriteWorkbook(const std::string& sheet_name, const std::function<TextEncoding()>& encoding,
                    const std::function<void(TableWorkbook&)>& fill,
-                   const std::function<void(std::string_view)>& write) {
+                   const std::function<void(std::string_view)>& write, std::size_t max_rows) {
   // Declared first, so that the folder goes last, with everything in it.
   const std::unique_ptr<Workspace> scratch = CreatePrivateWorkspace();
   const WatchedFile book_file(scratch->PathOf(kWorkbookFile));
   std::size_t rows = 0;
   {
-    TableWorkbook book(book_file.path(), Utf8Of(scratch->reached_through()), sheet_name, encoding);
+    TableWorkbook book(book_file.path(), Utf8Of(scratch->reached_through()), sheet_name, encoding, max_rows);
     fill(book);
     book.Close();
     rows = book.rows();

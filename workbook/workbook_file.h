@@ -14,7 +14,7 @@ namespace kelvaro {
 // hands its bytes to `write`, piece by piece: when anything fails before,
 // `write` is never called, so nothing of a workbook that is not whole goes
 // anywhere. `fill` gives the workbook its table (TableWorkbook::Add); the
-// sheet and the encoding are as for TableWorkbook.
+// sheet, the encoding and the most rows are as for TableWorkbook.
 //
 // libxlsxwriter writes to a file name it opens itself, so the workbook is
 // made in a folder no other user can enter and then copied: the bytes that
@@ -27,7 +27,7 @@ namespace kelvaro {
 // when it cannot be read back.
 void WriteWorkbook(const std::string& sheet_name, const std::function<TextEncoding()>& encoding,
                    const std::function<void(TableWorkbook&)>& fill,
-                   const std::function<void(std::string_view)>& write);
+                   const std::function<void(std::string_view)>& write, std::size_t max_rows = kMaxSheetRows);
 
 // Saves a whole CSV table (a pane's bytes) as a workbook at `path`, which is
 // replaced only once the workbook is whole, a symbolic link as a link

@@ -63,9 +63,9 @@ sh "$root/scripts/windows/configure-qt-build.sh" "$windows_qt_build" \
   -DKELVARO_LINUX_CONVERT="$linux_build/cli/kelvaro-convert" >/dev/null
 cmake --build "$windows_qt_build" --parallel "$jobs"
 built=$(date +%s)
-# The window's tests only: the rest ran above.
+# The window's tests only (their label, tests/app): the rest ran above.
 KELVARO_WINEPATH="$qt_windows_prefix/bin" ctest --test-dir "$windows_qt_build" --output-on-failure \
-  --parallel "$jobs" -E '^(convert_tests|workbook_tests|convert_matches_linux)$' || status=1
+  --parallel "$jobs" -L '^window$' || status=1
 
 
 echo "== The window under Wine on Xvfb, driven through a conversion"

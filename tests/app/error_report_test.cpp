@@ -7,16 +7,19 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "app/error_report.h"
 #include "app/file_name_edit.h"
 #include "convert/io_error.h"
 #include "tests/app/window_test_support.h"
+#include "workbook/table_workbook.h"
 
 using kelvaro::DescribeError;
 using kelvaro::IoError;
 using kelvaro::MessageKind;
+using kelvaro::ShownIn;
 using kelvaro::StepWrites;
 using kelvaro::test::Q;
 using kelvaro::test::TempDir;
@@ -135,73 +138,128 @@ class ErrorReportTest : public QObject {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("report");  // %source, %result: the paths as the test made them;
                                                  // %1: the test's folder; %2: its folder "gone", as the system writes it
+    // The same error after a file manager's run, whose advice names no control
+    // of the window; empty for the work files, which only the window writes.
+    QTest::addColumn<QString>("run");
     QTest::newRow("source missing")
         << "missing source"
         << "Unable to open file \"%source\"\n\nФайла по этому пути нет: проверьте путь или выберите файл кнопкой "
-           "справа от поля.";
+           "справа от поля."
+        << "Unable to open file \"%source\"\n\nФайла по этому пути нет: его, видимо, переименовали, перенесли или "
+           "удалили. Выберите файл там, где он теперь, и преобразуйте его снова.";
     QTest::newRow("source is a folder")
         << "folder as source"
+        << "Unable to open file \"%source\"\n\nЭто не файл, а папка, устройство или канал: выберите файл *.asc."
         << "Unable to open file \"%source\"\n\nЭто не файл, а папка, устройство или канал: выберите файл *.asc.";
     QTest::newRow("source unreadable")
         << "unreadable source"
         << "Unable to open file \"%source\"\n\nФайл есть, но прочитать его не удалось: проверьте права на "
-           "чтение, закройте программу, которая держит файл открытым, и нажмите кнопку снова.";
+           "чтение, закройте программу, которая держит файл открытым, и нажмите кнопку снова."
+        << "Unable to open file \"%source\"\n\nФайл есть, но прочитать его не удалось: проверьте права на "
+           "чтение, закройте программу, которая держит файл открытым, и преобразуйте файл снова.";
     QTest::newRow("result folder missing")
         << "result folder missing"
         << "Unable to create file \"%result\"\n\nПапки «%2» больше нет (может быть, отключён диск "
-           "или флешка): верните её или прочитайте файл *.asc из другой папки.";
+           "или флешка): верните её или прочитайте файл *.asc из другой папки."
+        << "Unable to create file \"%result\"\n\nПапки «%2» больше нет (может быть, отключён диск "
+           "или флешка): верните её и преобразуйте файл снова.";
     QTest::newRow("a folder in the result's place")
         << "folder as result"
         << "Unable to create file \"%result\"\n\nНа месте файла результата стоит папка с тем же именем: "
-           "переименуйте её и сохраните снова.";
+           "переименуйте её и сохраните снова."
+        << "Unable to create file \"%result\"\n\nНа месте файла результата стоит папка с тем же именем: "
+           "переименуйте её и преобразуйте файл снова.";
     QTest::newRow("result read-only")
         << "read-only result"
         << "Unable to create file \"%result\"\n\nПрежний файл результата защищён от записи (только для "
-           "чтения): снимите этот атрибут или удалите файл и сохраните снова.";
+           "чтения): снимите этот атрибут или удалите файл и сохраните снова."
+        << "Unable to create file \"%result\"\n\nПрежний файл результата защищён от записи (только для "
+           "чтения): снимите этот атрибут или удалите файл и преобразуйте файл снова.";
     QTest::newRow("result folder read-only")
         << "read-only folder"
         << "Unable to create file \"%result\"\n\nВ папку «%1» нельзя записывать (нет прав или диск только "
-           "для чтения): скопируйте файл *.asc в другую папку и прочитайте его оттуда.";
+           "для чтения): скопируйте файл *.asc в другую папку и прочитайте его оттуда."
+        << "Unable to create file \"%result\"\n\nВ папку «%1» нельзя записывать (нет прав или диск только "
+           "для чтения): скопируйте файл *.asc в другую папку и преобразуйте его там.";
     QTest::newRow("result disk full")
         << "result disk full"
         << "Ошибка: Disk Full (код 101).\n\nНа диске результата нет места или файл больше, чем там можно: "
-           "освободите место и сохраните снова (прежний файл результата не изменён).";
+           "освободите место и сохраните снова (прежний файл результата не изменён)."
+        << "Ошибка: Disk Full (код 101).\n\nНа диске результата нет места или файл больше, чем там можно: "
+           "освободите место и преобразуйте файл снова (прежний файл результата не изменён).";
     QTest::newRow("result disk write-protected")
         << "result write-protected"
         << "Ошибка: Unknown Run-Time error : 150 (код 150).\n\nДиск результата защищён от записи: снимите защиту "
-           "или скопируйте файл *.asc на другой диск и прочитайте его оттуда.";
+           "или скопируйте файл *.asc на другой диск и прочитайте его оттуда."
+        << "Ошибка: Unknown Run-Time error : 150 (код 150).\n\nДиск результата защищён от записи: снимите защиту "
+           "или скопируйте файл *.asc на другой диск и преобразуйте его там.";
     QTest::newRow("work folder full")
         << "work disk full"
         << "Ошибка: Disk Full (код 101).\n\nНа диске временной папки не хватило места для рабочих файлов "
-           "программы: освободите место и повторите шаг.";
+           "программы: освободите место и повторите шаг."
+        << "";
     QTest::newRow("work folder closed")
         << "work access denied"
         << "Ошибка: Access denied (код 5).\n\nВо временную папку программы нельзя записывать: проверьте права на "
-           "неё (и что диск не защищён от записи) и повторите шаг.";
+           "неё (и что диск не защищён от записи) и повторите шаг."
+        << "";
     QTest::newRow("work file gone")
         << "work file missing"
         << "Ошибка: File not found (код 2).\n\nРабочий файл во временной папке программы недоступен: проверьте, "
-           "что временная папка есть и доступна для записи, и повторите шаг.";
+           "что временная папка есть и доступна для записи, и повторите шаг."
+        << "";
     QTest::newRow("too little memory")
-        << "memory" << "Ошибка: не хватило памяти. Закройте другие программы и повторите шаг.";
+        << "memory" << "Ошибка: не хватило памяти. Закройте другие программы и повторите шаг."
+        << "Ошибка: не хватило памяти. Закройте другие программы и преобразуйте файл снова.";
     QTest::newRow("source held open by another program")
         << "source in use"
         << "File \"%source\" is open in another program\n\nФайл открыт в другой программе (например, в Excel), и "
-           "она не даёт его читать: закройте файл в той программе и нажмите кнопку снова.";
+           "она не даёт его читать: закройте файл в той программе и нажмите кнопку снова."
+        << "File \"%source\" is open in another program\n\nФайл открыт в другой программе (например, в Excel), и "
+           "она не даёт его читать: закройте файл в той программе и преобразуйте файл снова.";
     QTest::newRow("result held open by another program")
         << "result in use"
         << "File \"%result\" is open in another program\n\nФайл результата открыт в другой программе, например в "
            "Excel, и заменить его нельзя: закройте файл в той программе и сохраните снова (прежний файл результата "
-           "не изменён).";
+           "не изменён)."
+        << "File \"%result\" is open in another program\n\nФайл результата открыт в другой программе, например в "
+           "Excel, и заменить его нельзя: закройте файл в той программе и преобразуйте файл снова (прежний файл "
+           "результата не изменён).";
     QTest::newRow("source changed while read")
         << "changed source"
         << "File \"%source\" changed while it was being read\n\nФайл изменился, пока его читали: его, видимо, ещё "
-           "записывают или копируют. Дождитесь конца записи и повторите шаг.";
+           "записывают или копируют. Дождитесь конца записи и повторите шаг."
+        << "File \"%source\" changed while it was being read\n\nФайл изменился, пока его читали: его, видимо, ещё "
+           "записывают или копируют. Дождитесь конца записи и преобразуйте файл снова.";
+    QTest::newRow("too many records for a workbook")
+        << "too many records"
+        << "Ошибка: в таблице больше 1048576 строк, а лист книги Excel вмещает не больше. Книга не записана; таблицу "
+           "можно сохранить в *.asc.csv."
+        << "Ошибка: в таблице больше 1048576 строк, а лист книги Excel вмещает не больше. Книга не записана; файл "
+           "можно преобразовать в таблицу *.asc.csv.";
+    QTest::newRow("workbook not written")
+        << "workbook error"
+        << "Ошибка: книга Excel не записана (Cannot write the workbook: no memory)."
+        << "Ошибка: книга Excel не записана (Cannot write the workbook: no memory).";
+    QTest::newRow("refused record")
+        << "refused record"
+        << "Ошибка: Invalid input (код 106).\n\nСтрока 1 исходного файла:\nP2 1 2 3 12,5 5 6 7 8\n\nВ числе «12,5» "
+           "дробная часть отделена запятой, а нужна точка: напишите «12.5» в этой строке исходного файла и повторите "
+           "шаг."
+        << "Ошибка: Invalid input (код 106).\n\nСтрока 1 исходного файла:\nP2 1 2 3 12,5 5 6 7 8\n\nВ числе «12,5» "
+           "дробная часть отделена запятой, а нужна точка: напишите «12.5» в этой строке исходного файла и "
+           "преобразуйте файл снова.";
+    QTest::newRow("any other error")
+        << "other"
+        << "Ошибка: standard output was closed.\n\nШаг не выполнен: повторите его, а если ошибка повторится, "
+           "перезапустите программу."
+        << "Ошибка: standard output was closed.\n\nФайл не преобразован: преобразуйте его снова.";
   }
 
   void everyOtherErrorIsExplained() {
     QFETCH(QString, kind);
     QFETCH(QString, report);
+    QFETCH(QString, run);
     TempDir dir;
     const std::string folder = dir.path().string();
     std::string source = dir / "st1.asc";
@@ -241,6 +299,18 @@ class ErrorReportTest : public QObject {
       error = std::make_exception_ptr(kelvaro::FileInUseError(result));
     } else if (kind == "changed source") {
       error = std::make_exception_ptr(kelvaro::SourceChangedError(source));
+    } else if (kind == "too many records") {
+      error = std::make_exception_ptr(kelvaro::TooManyRecordsError(kelvaro::kMaxSheetRows));
+    } else if (kind == "workbook error") {
+      error = std::make_exception_ptr(kelvaro::WorkbookError(1, "no memory"));
+    } else if (kind == "refused record") {
+      WriteFile(source, "P2 1 2 3 12,5 5 6 7 8\r\n");
+      IoError refused(kelvaro::kInvalidInput);
+      refused.set_line(1);
+      refused.set_fault(kelvaro::RecordFault::kDecimalComma, "12,5", 5);
+      error = std::make_exception_ptr(refused);
+    } else if (kind == "other") {
+      error = std::make_exception_ptr(std::runtime_error("standard output was closed"));
     } else {
       writes = StepWrites::kWorkFiles;
       const int code = kind == "work disk full" ? 101 : kind == "work access denied" ? 5 : 2;
@@ -248,11 +318,19 @@ class ErrorReportTest : public QObject {
     }
 
     const QString described = DescribeError(error, source, writes);
+    const QString described_after_run = DescribeError(error, source, writes, ShownIn::kFileManagerRun);
     kelvaro::test::MakeWritable(result);
     kelvaro::test::MakeWritable(folder);
-    report.replace("%source", Q(source)).replace("%result", Q(result));
-    report.replace("%2", QDir::toNativeSeparators(Q(folder) + "/gone"));
-    QCOMPARE(described, report.replace("%1", Q(folder)));
+    for (QString* text : {&report, &run}) {
+      text->replace("%source", Q(source)).replace("%result", Q(result));
+      text->replace("%2", QDir::toNativeSeparators(Q(folder) + "/gone")).replace("%1", Q(folder));
+    }
+    QCOMPARE(described, report);
+    if (run.isEmpty()) return;
+    QCOMPARE(described_after_run, run);
+    for (const char* control : {"кнопк", "шаг", "поля", "сохраните"}) {
+      QVERIFY2(!run.contains(QString::fromUtf8(control)), control);
+    }
   }
 };
 

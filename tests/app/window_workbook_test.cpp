@@ -163,20 +163,6 @@ class WindowWorkbookTest : public QObject {
     QVERIFY(w.texts(MessageKind::kInformation).empty());
     QVERIFY(std::filesystem::is_directory(source + ".xlsx"));
   }
-
-  void theWorkbookPathReplacesTheResultsCsv_data() {
-    QTest::addColumn<QString>("result");
-    QTest::addColumn<QString>("workbook");
-    QTest::newRow("csv") << "/data/st1.asc.csv" << "/data/st1.asc.xlsx";
-    QTest::newRow("no csv") << "/data/st1.asc" << "/data/st1.asc.xlsx";
-    QTest::newRow("csv inside") << "/data.csv/st1.csv.asc.csv" << "/data.csv/st1.csv.asc.xlsx";
-  }
-
-  void theWorkbookPathReplacesTheResultsCsv() {
-    QFETCH(QString, result);
-    QFETCH(QString, workbook);
-    QCOMPARE(kelvaro::WorkbookPathFor(result), workbook);
-  }
 };
 
 QTEST_MAIN(WindowWorkbookTest)

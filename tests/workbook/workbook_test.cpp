@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/file_path.h"
@@ -254,20 +255,43 @@ TEST_F(WorkbookTest, NothingGoesOutOfAWorkbookThatIsNotWhole) {
                    write),
                std::invalid_argument);
 
+  // The limit tried on a sheet of three rows: it takes them all and refuses the fourth.
+  constexpr std::size_t kFewRows = 3;
+  std::size_t rows = 0;
+  EXPECT_THROW(WriteWorkbook(
+                   "st1.asc", single_byte,
+                   [&](TableWorkbook& book) {
+                     book.Add(line + line);
+                     book.Add(line);
+                     rows = book.rows();
+                     book.Add(line);
+                   },
+                   write, kFewRows),
+               TooManyRecordsError);
+  EXPECT_EQ(rows, kFewRows);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(LeftInTemporaryFolder(), std::vector<std::string>{});
+}
+
+// The sheet's own limit, on a whole sheet of 1,048,576 rows: about 15 s, so
+// run only with KELVARO_LONG_TESTS=1 in the environment.
+TEST_F(WorkbookTest, AWholeSheetTakesNoRecordMore) {
+  const char* long_tests = std::getenv("KELVARO_LONG_TESTS");
+  if (long_tests == nullptr || std::string_view(long_tests) != "1") GTEST_SKIP() << "KELVARO_LONG_TESTS=1 runs it";
+  const std::string line = "P1      ; 123; 45; 30;     105.234;  1.500;  90; 12; 10\r\n";
   std::string lines;
   for (int i = 0; i < 4096; ++i) lines += line;
   std::size_t rows = 0;
   EXPECT_THROW(WriteWorkbook(
-                   "st1.asc", single_byte,
+                   "st1.asc", [] { return TextEncoding::kSingleByte; },
                    [&](TableWorkbook& book) {
                      while (book.rows() < kMaxSheetRows) book.Add(lines);
                      rows = book.rows();
                      book.Add(line);
                    },
-                   write),
+                   [](std::string_view) { FAIL() << "a workbook that is not whole went out"; }),
                TooManyRecordsError);
   EXPECT_EQ(rows, kMaxSheetRows);
-  EXPECT_FALSE(written);
   EXPECT_EQ(LeftInTemporaryFolder(), std::vector<std::string>{});
 }
 

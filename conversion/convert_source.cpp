@@ -1,4 +1,4 @@
-#include "cli/convert_source.h"
+#include "conversion/convert_source.h"
 
 #include <cerrno>
 #include <functional>
@@ -6,8 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "cli/convert_workbook.h"
-#include "cli/messages.h"
+#include "conversion/convert_workbook.h"
 #include "convert/io_error.h"
 #include "convert/file_path.h"
 #include "convert/source_lines.h"
@@ -15,9 +14,8 @@
 #include "convert/text_encoding.h"
 #include "platform/replace_file.h"
 #include "platform/source_file.h"
-#include "platform/standard_streams.h"
 
-namespace kelvaro::cli {
+namespace kelvaro {
 
 namespace {
 
@@ -33,7 +31,7 @@ TextEncoding EncodingOfWholeFile(SourceFile& file) {
 [[noreturn]] void RaiseOutputFailure(int error_number) {
   // A reader that stopped early (`| head`) is no disk failure.
   if (error_number == EPIPE) throw std::runtime_error("standard output was closed");
-  throw IoError(error_number != 0 ? IoError::CodeFromErrno(error_number) : 101);
+  throw IoError::FromErrno(error_number, kDiskFull);
 }
 
 void WriteToStream(std::FILE* out, std::string_view bytes) {
@@ -41,16 +39,9 @@ void WriteToStream(std::FILE* out, std::string_view bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) RaiseOutputFailure(errno);
 }
 
-// Says that a Ctrl-Z ended the source on line `line` before records that
-// follow it, which a whole table would have held; the conversion stands.
-void WarnOfLinesCutOff(const std::string& source, std::size_t line) {
-  WriteErrorLine(QuoteFileName(source) + ":" + std::to_string(line) +
-                 ": warning: the text ends at a Ctrl-Z (byte 26) on this line; the lines after it are not converted");
-}
-
 }  // namespace
 
-std::size_t ConvertSource(const std::string& source, const TableFormat& format, std::FILE* out, ResultKind kind) {
+ConversionReport ConvertSource(const std::string& source, const TableFormat& format, std::FILE* out, ResultKind kind) {
   SourceFile file = source == kStandardInput ? SourceFile::StandardInput()
                                              : SourceFile(PathToSystem(source), SourceFile::Kinds::kAny);
   SourceLines lines([&file](char* buffer, std::size_t size) { return file.Read(buffer, size); });
@@ -63,18 +54,18 @@ std::size_t ConvertSource(const std::string& source, const TableFormat& format, 
   const auto encoding = [&] { return file.regular() ? EncodingOfWholeFile(file) : stream_judge.encoding(); };
   // The whole source is read before anything is reported as done: a source
   // that changed meanwhile fails, and its earlier result stays.
-  std::size_t cut_off = 0;
+  ConversionReport report;
   const auto finish_reading = [&] {
-    cut_off = lines.LineCutOffByCtrlZ();
+    report.ctrl_z_line = lines.LineCutOffByCtrlZ();
     file.CheckUnchanged();
   };
 
-  const std::string path = PathToSystem(source);
+  const std::string result_path = PathToSystem(ResultPathFor(source, kind));
   try {
     if (kind == ResultKind::kWorkbook) {
       std::function<void(std::string_view)> to_out;
       if (out != nullptr) to_out = [out](std::string_view bytes) { WriteToStream(out, bytes); };
-      ConvertToWorkbook(records, encoding, finish_reading, source, path + ".xlsx", to_out);
+      ConvertToWorkbook(records, encoding, finish_reading, source, result_path, to_out);
       errno = 0;
       if (out != nullptr && std::fflush(out) != 0) RaiseOutputFailure(errno);
     } else if (out != nullptr) {
@@ -87,11 +78,11 @@ std::size_t ConvertSource(const std::string& source, const TableFormat& format, 
       // source that cannot be read is reported as itself.
       std::optional<ReplacingFile> result;
       ConvertStream(records, encoding, format, [&](std::string_view bytes) {
-        if (!result) result.emplace(path + ".csv");
+        if (!result) result.emplace(result_path);
         result->Write(bytes);
       });
       finish_reading();
-      if (!result) result.emplace(path + ".csv");
+      if (!result) result.emplace(result_path);
       result->Commit();
     }
   } catch (const IoError& error) {
@@ -99,11 +90,8 @@ std::size_t ConvertSource(const std::string& source, const TableFormat& format, 
     if (error.line() > 0) file.CheckUnchanged();
     throw;
   }
-  for (const ConversionWarning& warning : records.warnings()) {
-    WriteErrorLine(QuoteFileName(source) + ":" + std::to_string(warning.line) + ": warning: " + warning.text);
-  }
-  if (cut_off > 0) WarnOfLinesCutOff(source, cut_off);
-  return cut_off;
+  report.warnings = records.warnings();
+  return report;
 }
 
-}  // namespace kelvaro::cli
+}  // namespace kelvaro

@@ -1,16 +1,14 @@
-#include "cli/convert_workbook.h"
+#include "conversion/convert_workbook.h"
 
 #include <optional>
 
-#include "cli/convert_source.h"
-#include "convert/file_path.h"
+#include "conversion/result_names.h"
 #include "convert/record_layout.h"
 #include "convert/stream_conversion.h"
 #include "platform/replace_file.h"
-#include "workbook/sheet_name.h"
 #include "workbook/workbook_file.h"
 
-namespace kelvaro::cli {
+namespace kelvaro {
 
 void ConvertToWorkbook(SourceRecords& records, const std::function<TextEncoding()>& encoding,
                        const std::function<void()>& finish_reading, const std::string& source,
@@ -21,8 +19,7 @@ void ConvertToWorkbook(SourceRecords& records, const std::function<TextEncoding(
     if (!judged) judged = encoding();
     return *judged;
   };
-  const std::string sheet =
-      SheetNameFor(source == kStandardInput ? std::string() : Utf8Of(FilePath(source).filename()));
+  const std::string sheet = SheetNameOfSource(source);
 
   std::optional<ReplacingFile> result;
   const auto make_result = [&] {
@@ -48,4 +45,4 @@ void ConvertToWorkbook(SourceRecords& records, const std::function<TextEncoding(
   if (result) result->Commit();
 }
 
-}  // namespace kelvaro::cli
+}  // namespace kelvaro
