@@ -12,9 +12,10 @@
 ; every user (into Program Files). /CurrentUser or /AllUsers with /S install
 ; silently.
 ;
-; Explorer's context menu of *.asc files gets three entries, under
-; SystemFileAssociations\.asc, which adds verbs to the extension whatever
-; program owns the .asc type (other programs use it for other data): open in
+; Explorer's context menu of *.asc files, and of the instrument's own Leica
+; GSI files (*.gsi), gets three entries, under SystemFileAssociations\.asc and
+; \.gsi, which add verbs to the extension whatever program owns the type
+; (other programs use .asc for other data): open in
 ; the window, and convert to tables or to workbooks, every selected file in
 ; one run with one message at the end (kelvaro.exe --convert). "Send to" gets
 ; the table conversion too. makensis reads this file as UTF-8 (package.sh
@@ -29,6 +30,7 @@ SetCompressor /SOLID lzma
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvaro"
 !define ASSOCIATIONS "Software\Classes\SystemFileAssociations"
 !define ASC_VERBS "${ASSOCIATIONS}\.asc\shell"
+!define GSI_VERBS "${ASSOCIATIONS}\.gsi\shell"
 !define SEND_TO_LINK "$SENDTO\Kelvaro (таблица csv).lnk"
 
 !define MULTIUSER_EXECUTIONLEVEL Highest
@@ -71,15 +73,15 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Kelvaro developers, GNU GPL version 3 
 !insertmacro MUI_LANGUAGE "Russian"
 !insertmacro MUI_LANGUAGE "English"
 
-; AddVerb NAME TEXT MODEL ARGUMENTS: a verb of *.asc files that runs
-; kelvaro.exe with ARGUMENTS ("%1" the file) for the selection MODEL allows:
-; Single, one file; Player, any number (each in a process of its own, which
-; --convert gathers into one run).
-!macro AddVerb NAME TEXT MODEL ARGUMENTS
-  WriteRegStr SHCTX "${ASC_VERBS}\${NAME}" "" "${TEXT}"
-  WriteRegStr SHCTX "${ASC_VERBS}\${NAME}" "Icon" "$INSTDIR\kelvaro.exe,0"
-  WriteRegStr SHCTX "${ASC_VERBS}\${NAME}" "MultiSelectModel" "${MODEL}"
-  WriteRegStr SHCTX "${ASC_VERBS}\${NAME}\command" "" '"$INSTDIR\kelvaro.exe" ${ARGUMENTS}'
+; AddVerb VERBS NAME TEXT MODEL ARGUMENTS: a verb under VERBS (the shell key
+; of *.asc or *.gsi files) that runs kelvaro.exe with ARGUMENTS ("%1" the
+; file) for the selection MODEL allows: Single, one file; Player, any number
+; (each in a process of its own, which --convert gathers into one run).
+!macro AddVerb VERBS NAME TEXT MODEL ARGUMENTS
+  WriteRegStr SHCTX "${VERBS}\${NAME}" "" "${TEXT}"
+  WriteRegStr SHCTX "${VERBS}\${NAME}" "Icon" "$INSTDIR\kelvaro.exe,0"
+  WriteRegStr SHCTX "${VERBS}\${NAME}" "MultiSelectModel" "${MODEL}"
+  WriteRegStr SHCTX "${VERBS}\${NAME}\command" "" '"$INSTDIR\kelvaro.exe" ${ARGUMENTS}'
 !macroend
 
 ; DeleteIfEmpty KEY: removes KEY only when nothing of another program is in it.
@@ -101,9 +103,12 @@ Section "Kelvaro"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortCut "$SMPROGRAMS\Kelvaro.lnk" "$INSTDIR\kelvaro.exe" "" "$INSTDIR\kelvaro.exe" 0
 
-  !insertmacro AddVerb "Kelvaro.Open" "Открыть в Kelvaro" "Single" '"%1"'
-  !insertmacro AddVerb "Kelvaro.Table" "Преобразовать в таблицу *.asc.csv" "Player" '--convert "%1"'
-  !insertmacro AddVerb "Kelvaro.Workbook" "Преобразовать в книгу Excel *.asc.xlsx" "Player" '--convert --xlsx "%1"'
+  !insertmacro AddVerb "${ASC_VERBS}" "Kelvaro.Open" "Открыть в Kelvaro" "Single" '"%1"'
+  !insertmacro AddVerb "${ASC_VERBS}" "Kelvaro.Table" "Преобразовать в таблицу *.asc.csv" "Player" '--convert "%1"'
+  !insertmacro AddVerb "${ASC_VERBS}" "Kelvaro.Workbook" "Преобразовать в книгу Excel *.asc.xlsx" "Player" '--convert --xlsx "%1"'
+  !insertmacro AddVerb "${GSI_VERBS}" "Kelvaro.Open" "Открыть в Kelvaro" "Single" '"%1"'
+  !insertmacro AddVerb "${GSI_VERBS}" "Kelvaro.Table" "Преобразовать в таблицу *.gsi.csv" "Player" '--convert "%1"'
+  !insertmacro AddVerb "${GSI_VERBS}" "Kelvaro.Workbook" "Преобразовать в книгу Excel *.gsi.xlsx" "Player" '--convert --xlsx "%1"'
   ; "Send to" hands every selected file to one process. $SENDTO is the
   ; installing user's, in either mode: Windows keeps no common one.
   CreateShortCut "${SEND_TO_LINK}" "$INSTDIR\kelvaro.exe" "--convert" "$INSTDIR\kelvaro.exe" 0
@@ -129,6 +134,11 @@ Section "Uninstall"
   DeleteRegKey SHCTX "${ASC_VERBS}\Kelvaro.Workbook"
   !insertmacro DeleteIfEmpty "${ASC_VERBS}"
   !insertmacro DeleteIfEmpty "${ASSOCIATIONS}\.asc"
+  DeleteRegKey SHCTX "${GSI_VERBS}\Kelvaro.Open"
+  DeleteRegKey SHCTX "${GSI_VERBS}\Kelvaro.Table"
+  DeleteRegKey SHCTX "${GSI_VERBS}\Kelvaro.Workbook"
+  !insertmacro DeleteIfEmpty "${GSI_VERBS}"
+  !insertmacro DeleteIfEmpty "${ASSOCIATIONS}\.gsi"
   !insertmacro DeleteIfEmpty "${ASSOCIATIONS}"
   !include "${LISTS}\uninstall-files.nsh"
   Delete "$INSTDIR\uninstall.exe"

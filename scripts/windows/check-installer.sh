@@ -29,6 +29,7 @@ wine_run() { sh "$root/scripts/windows/wine-run.sh" "$@"; }
 fail() { echo "check-installer: $*" >&2; exit 1; }
 key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvaro'
 associations='Software\Classes\SystemFileAssociations\.asc'
+gsi_associations='Software\Classes\SystemFileAssociations\.gsi'
 send_to_link='Microsoft/Windows/SendTo/Kelvaro (таблица csv).lnk'
 export LC_ALL=C.UTF-8  # Wine reads the Cyrillic paths of the commands in this encoding
 
@@ -73,6 +74,13 @@ check_entries() {
   [ "$(grep -c '"MultiSelectModel"="Player"' "$work/asc.txt")" = 2 ] ||
     fail "$mode: the conversions do not take a selection of files"
   [ -f "$send_to/$send_to_link" ] || fail "$mode: no Send to entry in $send_to"
+  # The instrument's own GSI files get the same three entries.
+  wine_run reg export "$hive\\$gsi_associations" "$(wine_run winepath -w "$work/gsi.reg" | tr -d '\r')" /y >/dev/null ||
+    fail "$mode: no entries for *.gsi files under $hive"
+  iconv -f UTF-16 -t UTF-8 "$work/gsi.reg" | tr -d '\r' >"$work/gsi.txt"
+  for text in "Открыть в Kelvaro" "Преобразовать в таблицу *.gsi.csv" "Преобразовать в книгу Excel *.gsi.xlsx"; do
+    grep -qxF "@=\"$text\"" "$work/gsi.txt" || fail "$mode: no context-menu entry \"$text\" for *.gsi files"
+  done
 
   installed_exe=$(wine_run winepath -w "$folder/kelvaro.exe" | tr -d '\r')
   eval "set -- $(verb_command "$hive" Kelvaro.Open)"
@@ -136,10 +144,11 @@ check_mode() {  # check_mode CurrentUser|AllUsers FOLDER MENU_FOLDER HIVE
   ! wine_run reg query "$hive\\$key" >/dev/null 2>&1 || fail "$mode: the uninstall entry is left"
   [ ! -e "$(folder_of APPDATA)/$send_to_link" ] || fail "$mode: the Send to entry is left"
   ! wine_run reg query "$hive\\$associations\\shell" >/dev/null 2>&1 || fail "$mode: context-menu entries are left"
+  ! wine_run reg query "$hive\\$gsi_associations" >/dev/null 2>&1 || fail "$mode: entries for *.gsi files are left"
   wine_run reg query "$hive\\$associations" /v PerceivedType >/dev/null 2>&1 ||
     fail "$mode: the uninstaller removed another program's value"
   wine_run reg delete "$hive\\$associations" /f >/dev/null
-  echo "installer, $mode: installs $(wc -l <"$work/installed") files, a Start-menu entry, an uninstall entry, three context-menu entries for *.asc files whose conversions convert a selection in one run, and a Send to entry; the uninstaller removes them and keeps the user's own file and another program's value"
+  echo "installer, $mode: installs $(wc -l <"$work/installed") files, a Start-menu entry, an uninstall entry, three context-menu entries for *.asc files and three for *.gsi files whose conversions convert a selection in one run, and a Send to entry; the uninstaller removes them and keeps the user's own file and another program's value"
 }
 
 work=$(mktemp -d)
