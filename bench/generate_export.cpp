@@ -1,12 +1,15 @@
 // generate-export: writes a deterministic total station export for benchmarks.
 //
-//   generate-export RECORDS FILE
+//   generate-export [--gsi] RECORDS FILE
 //
 // Every record is a point name and eight numbers separated by single spaces,
 // ended by CR LF, as the instrument writes them: horizontal angle in degrees,
 // minutes and seconds, slope distance in metres with three decimals, target
 // height, vertical angle in degrees, minutes and seconds. The same count always
-// gives the same bytes, on any machine.
+// gives the same bytes, on any machine. With --gsi the same records come as
+// Leica GSI-16 blocks, one a line: WI 11 the point name, 21 and 22 the angles
+// in packed degrees, minutes and seconds (unit 4), 31 the slope distance and
+// 87 the target height in millimetres (unit 0); their table is the export's.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -58,9 +61,19 @@ std::string TargetHeight(Random& random) {
 
 }  // namespace
 
+// A target height as keyed in ("1.55") in millimetres.
+unsigned long Millimetres(const std::string& height) {
+  const std::size_t point = height.find('.');
+  std::string decimals = point == std::string::npos ? "" : height.substr(point + 1);
+  decimals.resize(3, '0');
+  return std::strtoul(height.substr(0, point).c_str(), nullptr, 10) * 1000 + std::strtoul(decimals.c_str(), nullptr, 10);
+}
+
 int main(int argc, char* argv[]) {
+  const bool gsi = argc == 4 && std::string(argv[1]) == "--gsi";
+  if (gsi) ++argv, --argc;
   if (argc != 3) {
-    std::fprintf(stderr, "usage: generate-export RECORDS FILE\n");
+    std::fprintf(stderr, "usage: generate-export [--gsi] RECORDS FILE\n");
     return 2;
   }
   char* end = nullptr;
@@ -86,8 +99,16 @@ int main(int argc, char* argv[]) {
     const unsigned v_degrees = 70 + random.Below(41);
     const unsigned v_minutes = random.Below(60);
     const unsigned v_seconds = random.Below(60);
-    std::fprintf(out, "%s %u %u %u %u.%03u %s %u %u %u\r\n", name.c_str(), hz_degrees, hz_minutes, hz_seconds,
-                 distance_mm / 1000, distance_mm % 1000, height.c_str(), v_degrees, v_minutes, v_seconds);
+    if (gsi) {
+      const std::string padded_name = std::string(16 - name.size(), '0') + name;
+      std::fprintf(out,
+                   "*11%04lu+%s 21.324+%011u%02u%02u0 22.324+%011u%02u%02u0 31..00+%016u 87..00+%016lu \r\n",
+                   (i + 1) % 10000, padded_name.c_str(), hz_degrees, hz_minutes, hz_seconds, v_degrees, v_minutes,
+                   v_seconds, distance_mm, Millimetres(height));
+    } else {
+      std::fprintf(out, "%s %u %u %u %u.%03u %s %u %u %u\r\n", name.c_str(), hz_degrees, hz_minutes, hz_seconds,
+                   distance_mm / 1000, distance_mm % 1000, height.c_str(), v_degrees, v_minutes, v_seconds);
+    }
   }
   if (std::fclose(out) != 0) {
     std::perror(argv[2]);

@@ -204,6 +204,20 @@ echo "    (target: at most 1.2)"
 echo "  peak memory of kelvaro-convert --xlsx:  $(mb "$xlsx_peak")  (target below 64 MB)"
 rm -f "$export.xlsx" "$work/floor.xlsx" "$work/cells.bin"
 
+# The instrument's own GSI-16 blocks of the same records: the same table, in
+# the same class of time as the export.
+gsi=$work/export.gsi
+"$generate" --gsi "$records" "$gsi"
+same_table "$convert" "$gsi" "$work/awk.csv"
+time_alternating "asc=$convert $export" "gsi=$convert $gsi"
+gsi_peak=$(peak_kib "$convert" "$gsi")
+echo "GSI-16, the same $records records as blocks (medians of $rounds alternating rounds), $(stat -c %s "$gsi") bytes"
+printf '  %-28s %8.3f s %8.3f s\n' "kelvaro-convert FILE.asc" "${wall[asc]}" "${cpu[asc]}" \
+  "kelvaro-convert FILE.gsi" "${wall[gsi]}" "${cpu[gsi]}"
+printf '  %-28s %10s %10s\n' "GSI / export" "$(ratio "${wall[gsi]}" "${wall[asc]}")" "$(ratio "${cpu[gsi]}" "${cpu[asc]}")"
+echo "  peak memory of kelvaro-convert FILE.gsi:  $(mb "$gsi_peak")"
+rm -f "$gsi" "$gsi.csv"
+
 # Each fast path against the plain path it stands for: the same converter
 # built with the define that switches the fast path off.
 declare -A variant
