@@ -6,11 +6,11 @@
 namespace kelvaro::test_hooks {
 
 // Points at which a test acts in the middle of an operation, as another
-// program could: swapping a name, changing a file that is being read. Only the
-// tests' build of the platform library (kelvaro_platform_test_hooks, with
-// KELVARO_TEST_HOOKS defined) has them; in the programs the calls compile to
-// nothing.
-#ifdef KELVARO_TEST_HOOKS
+// program could: swapping a name, changing a file that is being read. They
+// are part of the platform library that the programs and the tests link
+// alike; unset, as in the programs, a call costs the test of an empty
+// std::function at moments that are rare (a rename, a read of a source's next
+// piece).
 
 // Called with the temporary file's path once it has a name, its bytes and
 // rights are final, and it is about to be renamed over the result.
@@ -39,15 +39,5 @@ inline void AfterWorkFolderMade(const std::string& folder) {
 inline void BeforeHandOver(const std::string& partial) {
   if (before_hand_over) before_hand_over(partial);
 }
-
-#else
-
-inline void BeforeRename(const std::string&) {}
-inline bool NamedTemporaryOnly() { return false; }
-inline void AfterSourceRead(const std::string&) {}
-inline void AfterWorkFolderMade(const std::string&) {}
-inline void BeforeHandOver(const std::string&) {}
-
-#endif
 
 }  // namespace kelvaro::test_hooks
