@@ -20,6 +20,11 @@ inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 // nothing above U+10FFFF, no sequence cut short.
 bool IsValidUtf8(std::string_view bytes);
 
+// The length of the well-formed UTF-8 sequence at the start of `text`, with
+// its code point in `code`; 0 when it starts with no such sequence (or is
+// empty). "Ж..." gives 2 and U+0416.
+std::size_t NextUtf8Character(std::string_view text, char32_t& code);
+
 // The encoding of a whole source, judged on its text.
 TextEncoding EncodingOf(std::string_view whole_source);
 
