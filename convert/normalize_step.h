@@ -29,7 +29,9 @@ void ReverseWords(std::string_view s, std::string& r);
 // `work.warnings()`.
 //
 // A line that is no record raises IoError 106 naming its source line; the pane
-// then shows the records written before it.
+// then shows the records written before it. A source that shows it is no text
+// (FindNotTextMark) raises NotTextError once the records before that line are
+// written, as the one pass does.
 void NormalizeTable(Workspace& work, PaneText& pane);
 
 }  // namespace kelvaro

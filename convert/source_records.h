@@ -31,7 +31,9 @@ class SourceRecords {
 
   // The next record, whose views stay valid until the next call; false at
   // the end of the source. Raises the reader's IoError 106 for a line that is
-  // no record (ReadSourceRecord, GsiRecords::Read).
+  // no record (ReadSourceRecord, GsiRecords::Read), and NotTextError for a
+  // source that shows it is another kind of file: the signature of one at
+  // its start (line 1), or a NUL byte on the line read.
   bool Next(SourceRecord& record);
 
   // The 1-based line the last record was read from.

@@ -6,6 +6,7 @@
 #include "convert/byte_scan.h"
 #include "convert/io_error.h"
 #include "convert/record.h"
+#include "convert/source_refusal.h"
 
 namespace kelvaro {
 
@@ -22,7 +23,9 @@ void ConvertStream(SourceRecords& records, const std::function<TextEncoding()>& 
   std::string table(kOutputPiece + kMaxCopiedTableLine, '\0');
   std::size_t used = 0;
   SourceRecord record;
+  bool any_record = false;
   while (records.Next(record)) {
+    any_record = true;
     if (table_error) continue;
     TextEncoding name_encoding = TextEncoding::kSingleByte;
     if (HasNonAscii(record.name)) {
@@ -64,6 +67,7 @@ void ConvertStream(SourceRecords& records, const std::function<TextEncoding()>& 
   }
   if (used > 0) write(std::string_view(table.data(), used));
   if (table_error) throw *table_error;
+  if (!any_record) throw NoRecordsError();
 }
 
 }  // namespace kelvaro

@@ -27,7 +27,9 @@ namespace kelvaro {
 // step would. A record whose table line cannot be made (a value that filled
 // its normalized field) ends the writing there, but the rest of the source is
 // still read: a bad record after it is the error the window would report. The
-// error is raised after the lines before it were written.
+// error is raised after the lines before it were written. A source that
+// shows it is no text raises NotTextError where it shows it (SourceRecords);
+// one without a record, NoRecordsError at its end.
 void ConvertStream(SourceRecords& records, const std::function<TextEncoding()>& encoding, const TableFormat& format,
                    const std::function<void(std::string_view)>& write);
 
