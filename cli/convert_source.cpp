@@ -100,7 +100,8 @@ std::size_t ConvertSource(const std::string& source, const TableFormat& format, 
     throw;
   }
   for (const ConversionWarning& warning : records.warnings()) {
-    WriteErrorLine(QuoteFileName(source) + ":" + std::to_string(warning.line) + ": warning: " + warning.text);
+    WriteErrorLine(QuoteFileName(source) + ":" + std::to_string(warning.line) +
+                   ": warning: " + EscapeControlCharacters(EnglishWarningText(warning)));
   }
   if (cut_off > 0) WarnOfLinesCutOff(source, cut_off);
   return cut_off;

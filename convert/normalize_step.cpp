@@ -8,6 +8,7 @@
 #include "convert/long_line.h"
 #include "convert/number_text.h"
 #include "convert/record.h"
+#include "convert/record_checks.h"
 #include "convert/source_records.h"
 #include "convert/source_refusal.h"
 #include "convert/text_record_file.h"
@@ -93,6 +94,7 @@ void WriteTable(TextRecordFile& in, TextRecordFile& out, const LineNumbers& orig
   std::string restored;
   std::string normalized;
   SourceRecord record;
+  RecordChecks checks;
   for (std::size_t index = 0; !in.AtEnd(); ++index) {
     const std::string_view line = in.ReadRecordLine();
     if (IsBlankLine(line)) continue;
@@ -102,6 +104,7 @@ void WriteTable(TextRecordFile& in, TextRecordFile& out, const LineNumbers& orig
     prefixed += line;
     ReverseWords(prefixed, restored);
     ReadSourceRecord(restored, source_line, record);
+    checks.Check(record, source_line, work.source_encoding(), work.warnings());
     normalized.clear();
     AppendNormalizedLine(record, work.source_encoding(), normalized);
     out.WriteRecordLine(normalized);
@@ -116,6 +119,7 @@ void WriteTable(TextRecordFile& in, TextRecordFile& out, const LineNumbers& orig
 void WriteGsiTable(TextRecordFile& in, TextRecordFile& out, const std::optional<NotTextMark>& not_text,
                    Workspace& work) {
   GsiRecords records;
+  RecordChecks checks;
   LongLineReduction long_line;
   SourceRecord record;
   std::string normalized;
@@ -125,7 +129,10 @@ void WriteGsiTable(TextRecordFile& in, TextRecordFile& out, const std::optional<
       const std::string_view block = ReadLineOrReduction(in, long_line);
       ++source_line;
       RefuseAtMark(not_text, source_line);
-      if (!records.Read(block, source_line, record)) continue;
+      const bool read = records.Read(block, source_line, record);
+      records.MoveWarningsTo(work.warnings());
+      if (!read) continue;
+      checks.Check(record, source_line, work.source_encoding(), work.warnings());
       normalized.clear();
       AppendNormalizedLine(record, work.source_encoding(), normalized);
       out.WriteRecordLine(normalized);
@@ -133,10 +140,9 @@ void WriteGsiTable(TextRecordFile& in, TextRecordFile& out, const std::optional<
     }
     RefuseAtMark(not_text, SIZE_MAX);
   } catch (...) {
-    work.warnings() = records.warnings();
+    records.MoveWarningsTo(work.warnings());
     throw;
   }
-  work.warnings() = records.warnings();
 }
 
 // The normalize step of a GSI source: its text goes to the prefixed file and

@@ -37,8 +37,12 @@ bool SourceRecords::Next(SourceRecord& record) {
       format_ = SourceFormatOf(line);
       format_known_ = true;
     }
-    const bool read = format_ == SourceFormat::kGsi ? gsi_.Read(line, lines_.number(), record)
-                                                    : ReadSourceRecord(line, lines_.number(), record);
+    if (format_ == SourceFormat::kAsc) {
+      if (ReadSourceRecord(line, lines_.number(), record)) return true;
+      continue;
+    }
+    const bool read = gsi_.Read(line, lines_.number(), record);
+    gsi_.MoveWarningsTo(warnings_);
     if (read) return true;
   }
   return false;

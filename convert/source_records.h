@@ -39,15 +39,18 @@ class SourceRecords {
   // The 1-based line the last record was read from.
   std::size_t line() const { return lines_.number(); }
 
-  // What the reader passed over and told (GsiRecords::warnings), in the
-  // order of the lines.
-  const ConversionWarnings& warnings() const { return gsi_.warnings(); }
+  // What was told of the source so far, in the order of the lines: what the
+  // reader passed over (GsiRecords::warnings), and what the conversion adds
+  // of the records it was given (RecordChecks).
+  ConversionWarnings& warnings() { return warnings_; }
+  const ConversionWarnings& warnings() const { return warnings_; }
 
  private:
   SourceLines& lines_;
   bool format_known_ = false;
   SourceFormat format_ = SourceFormat::kAsc;
   GsiRecords gsi_;
+  ConversionWarnings warnings_;
 };
 
 }  // namespace kelvaro

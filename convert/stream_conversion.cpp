@@ -6,6 +6,7 @@
 #include "convert/byte_scan.h"
 #include "convert/io_error.h"
 #include "convert/record.h"
+#include "convert/record_checks.h"
 #include "convert/source_refusal.h"
 
 namespace kelvaro {
@@ -23,6 +24,7 @@ void ConvertStream(SourceRecords& records, const std::function<TextEncoding()>& 
   std::string table(kOutputPiece + kMaxCopiedTableLine, '\0');
   std::size_t used = 0;
   SourceRecord record;
+  RecordChecks checks;
   bool any_record = false;
   while (records.Next(record)) {
     any_record = true;
@@ -39,6 +41,7 @@ void ConvertStream(SourceRecords& records, const std::function<TextEncoding()>& 
         throw error;
       }
     }
+    checks.Check(record, records.line(), name_encoding, records.warnings());
     if (const char* end = WriteCopiedTableLine(record, name_encoding, format, table.data() + used)) {
       used = static_cast<std::size_t>(end - table.data());
     } else {

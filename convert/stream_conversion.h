@@ -11,7 +11,8 @@ namespace kelvaro {
 
 // Turns a source into its CSV table in one pass, record by record: each
 // record read as the read step reads its line (in the source's format,
-// SourceRecords), normalized, and turned into its table line.
+// SourceRecords), normalized, and turned into its table line. What a record
+// probably has wrong (RecordChecks) is added to records.warnings().
 // The same table and the same errors, with the same source lines, as the
 // window's read, normalize and CSV steps give for the same bytes, in a fixed
 // amount of memory and without work files.
