@@ -141,6 +141,33 @@ QString RecordAdvice(const IoError& error, const QString& token) {
          kMendTheLine;
 }
 
+QString RefusalAdvice(const SourceRefusal& refusal) {
+  const QString kChooseExport = QStringLiteral(
+      " Выберите файл *.asc, выгруженный из прибора: в нём текст, в каждой строке имя точки и восемь чисел "
+      "(или блоки GSI). Прежний файл результата не изменён.");
+  const auto* not_text = dynamic_cast<const NotTextError*>(&refusal);
+  if (not_text == nullptr) {
+    return QStringLiteral(
+               "В файле нет ни одной записи: он пуст, в нём одни пустые строки или блоки GSI без полного "
+               "наблюдения. Таблица не составлена.") +
+           kChooseExport;
+  }
+  QString what;
+  switch (not_text->sign()) {
+    case NotTextSign::kNulByte:
+      what = QStringLiteral(
+                 "в строке %1 стоит нулевой байт (␀), которого в тексте не бывает: это двоичный файл, текст в "
+                 "кодировке UTF-16 или повреждённая копия")
+                 .arg(static_cast<qulonglong>(refusal.line()));
+      break;
+    case NotTextSign::kZipArchive: what = QStringLiteral("это архив zip или документ Word, Excel (.docx, .xlsx)"); break;
+    case NotTextSign::kOleDocument: what = QStringLiteral("это документ Word или Excel (.doc, .xls)"); break;
+    case NotTextSign::kPdfDocument: what = QStringLiteral("это документ PDF"); break;
+    case NotTextSign::kImage: what = QStringLiteral("это рисунок или снимок"); break;
+  }
+  return QStringLiteral("Выбранный файл — это не текстовый файл экспорта: %1, и преобразовать его нельзя.").arg(what) + kChooseExport;
+}
+
 QString FileAdvice(const IoError& error, StepWrites writes) {
   if (writes == StepWrites::kResult) {
     if (error.code() == kDiskFull) {

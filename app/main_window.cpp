@@ -25,6 +25,7 @@
 #include "app/fixed_font.h"
 #include "app/pane_view.h"
 #include "app/pasted_path.h"
+#include "app/warning_report.h"
 #include "app/window_placement.h"
 #include "app/workbook_action.h"
 #include "app/wrappable_text.h"
@@ -33,6 +34,7 @@
 #include "convert/normalize_step.h"
 #include "convert/pane_text.h"
 #include "convert/source_lines.h"
+#include "convert/source_refusal.h"
 #include "platform/private_workspace.h"
 #include "platform/replace_file.h"
 #include "platform/source_file.h"
@@ -240,7 +242,9 @@ void TfMain::Button1Click() {
   // The CSV table belongs to the file read before: saving it under the new
   // source's name would be a wrong result reported as saved.
   Memo2->clear();
-  Memo1->setPaneText(LoadSourceText(PathToSystem(ToStd(source))));
+  PaneText text = LoadSourceText(PathToSystem(ToStd(source)));
+  RefuseIfNotText(text);  // another kind of file: told now, and never converted
+  Memo1->setPaneText(std::move(text));
   Button2->setEnabled(true);
   FileNameEdit2->setText(source + QStringLiteral(".csv"));
   // Records after a Ctrl-Z are never read; the user is told they are left out.
@@ -275,6 +279,7 @@ void TfMain::Button3Click() {
   // before the bad record, which must not replace a good earlier result. And
   // only under the name of the source it came from.
   Button4->setEnabled(!FileNameEdit2->text().isEmpty());
+  if (const QString told = WarningReport(work.warnings()); !told.isEmpty()) message(MessageKind::kInformation, told);
 }
 
 void TfMain::Button4Click() {

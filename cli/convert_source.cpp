@@ -50,7 +50,8 @@ void WarnOfLinesCutOff(const std::string& source, std::size_t line) {
 
 }  // namespace
 
-std::size_t ConvertSource(const std::string& source, const TableFormat& format, std::FILE* out, ResultKind kind) {
+std::size_t ConvertSource(const std::string& source, const TableFormat& format, std::FILE* out, ResultKind kind,
+                          ConversionWarnings* warnings) {
   SourceFile file = source == kStandardInput ? SourceFile::StandardInput()
                                              : SourceFile(PathToSystem(source), SourceFile::Kinds::kAny);
   SourceLines lines([&file](char* buffer, std::size_t size) { return file.Read(buffer, size); });
@@ -104,6 +105,7 @@ std::size_t ConvertSource(const std::string& source, const TableFormat& format, 
                    ": warning: " + EscapeControlCharacters(EnglishWarningText(warning)));
   }
   if (cut_off > 0) WarnOfLinesCutOff(source, cut_off);
+  if (warnings != nullptr) *warnings = records.warnings();
   return cut_off;
 }
 

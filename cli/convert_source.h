@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "convert/conversion_warning.h"
 #include "convert/record_layout.h"
 
 namespace kelvaro::cli {
@@ -28,8 +29,9 @@ enum class ResultKind { kCsvTable, kWorkbook };
 // for one whose size changed while it was read, IoError for a bad record or a
 // failed write, FileCreateError for a result that cannot be written; for a
 // workbook also TooManyRecordsError and WorkbookError. Returns the line of
-// that Ctrl-Z, 0 when none cut records off.
+// that Ctrl-Z, 0 when none cut records off. When `warnings` is given, the
+// warnings are also put there, for a caller that words them itself.
 std::size_t ConvertSource(const std::string& source, const TableFormat& format, std::FILE* out,
-                   ResultKind kind = ResultKind::kCsvTable);
+                   ResultKind kind = ResultKind::kCsvTable, ConversionWarnings* warnings = nullptr);
 
 }  // namespace kelvaro::cli

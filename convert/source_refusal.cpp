@@ -70,4 +70,8 @@ std::optional<NotTextMark> FindNotTextMark(std::string_view text) {
   return std::nullopt;
 }
 
+void RefuseIfNotText(std::string_view text) {
+  if (const std::optional<NotTextMark> mark = FindNotTextMark(text)) throw NotTextError(mark->sign, mark->line);
+}
+
 }  // namespace kelvaro

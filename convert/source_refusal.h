@@ -68,4 +68,8 @@ struct NotTextMark {
 };
 std::optional<NotTextMark> FindNotTextMark(std::string_view text);
 
+// Raises NotTextError for a whole source text that is no text
+// (FindNotTextMark): the window's read step refuses it at once.
+void RefuseIfNotText(std::string_view text);
+
 }  // namespace kelvaro
