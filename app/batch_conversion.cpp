@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/error_report.h"
+#include "app/warning_report.h"
 #include "app/wrappable_text.h"
 #include "conversion/convert_source.h"
 #include "convert/file_path.h"
@@ -38,7 +39,7 @@ void Show(const QString& text, bool failed) {
 }  // namespace
 
 QString BatchReport(std::size_t total, const std::vector<BatchFailure>& failures, bool workbooks,
-                    const std::vector<BatchCutOff>& cut_off) {
+                    const std::vector<BatchCutOff>& cut_off, const std::vector<BatchWarnings>& warned) {
   const std::size_t converted = total - failures.size();
   QString report = QStringLiteral("Преобразовано файлов: %1 из %2.").arg(converted).arg(total);
   if (converted > 0) {
@@ -49,6 +50,10 @@ QString BatchReport(std::size_t total, const std::vector<BatchFailure>& failures
     report += QStringLiteral("\n\n%1\nФайл заканчивается знаком Ctrl-Z в строке %2: строки после него не преобразованы.")
                   .arg(FromUtf8(file.source))
                   .arg(static_cast<qulonglong>(file.line));
+  }
+  for (const BatchWarnings& file : warned) {
+    report += QStringLiteral("\n\n%1\nЗаписи в этих строках, похоже, неверны, проверьте их:\n").arg(FromUtf8(file.source)) +
+              WarningLines(file.warnings);
   }
   if (failures.empty()) return report;
   report += QStringLiteral("\n\nНе преобразованы:");
@@ -78,17 +83,19 @@ int RunBatchConversion(const QStringList& arguments) {
   RunAsOneBatch(workbooks ? "xlsx" : "csv", sources, [&](const std::vector<std::string>& all) {
     std::vector<BatchFailure> failures;
     std::vector<BatchCutOff> cut_off;
+    std::vector<BatchWarnings> warned;
     for (const std::string& source : all) {
       try {
         const ConversionReport report =
             ConvertSource(source, TableFormat{}, nullptr, workbooks ? ResultKind::kWorkbook : ResultKind::kCsvTable);
         if (report.ctrl_z_line > 0) cut_off.push_back({source, report.ctrl_z_line});
+        if (!report.warnings.empty()) warned.push_back({source, report.warnings});
       } catch (...) {
         failures.push_back({source, std::current_exception()});
       }
     }
     if (!failures.empty()) status = kSomeFailed;
-    Show(BatchReport(all.size(), failures, workbooks, cut_off), !failures.empty());
+    Show(BatchReport(all.size(), failures, workbooks, cut_off, warned), !failures.empty());
   });
   return status;
 }

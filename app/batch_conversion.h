@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/conversion_warning.h"
+
 namespace kelvaro {
 
 // One file of a batch conversion that failed, and why.
@@ -20,13 +22,20 @@ struct BatchCutOff {
   std::size_t line;
 };
 
+// A converted file with what its conversion told (ConversionWarning).
+struct BatchWarnings {
+  std::string source;  // as handed over, UTF-8
+  ConversionWarnings warnings;
+};
+
 // The one Russian message that ends a batch conversion: how many of `total`
 // files were converted into what, each converted file whose records a
-// Ctrl-Z cut off, and for each failure (the first kMostFailuresShown of them)
+// Ctrl-Z cut off, each converted file with the warnings of its records
+// (WarningLines), and for each failure (the first kMostFailuresShown of them)
 // the file and the report for that error as a file manager's run words it
 // (DescribeError), with the line of a bad record.
 QString BatchReport(std::size_t total, const std::vector<BatchFailure>& failures, bool workbooks,
-                    const std::vector<BatchCutOff>& cut_off = {});
+                    const std::vector<BatchCutOff>& cut_off = {}, const std::vector<BatchWarnings>& warned = {});
 
 inline constexpr std::size_t kMostFailuresShown = 10;
 

@@ -108,6 +108,12 @@ QString RecordAdvice(const IoError& error, const QString& token, ShownIn shown) 
           "Имя точки в этой строке записано в другой кодировке, чем имена до неё (до неё файл был в UTF-8): "
           "файл собран из частей в разных кодировках. Сохраните его целиком в одной кодировке и преобразуйте "
           "снова.");
+    case RecordFault::kMergedRecords:
+      return QStringLiteral(
+                 "В строке, похоже, две записи: перед последними восемью числами стоят ещё восемь чисел подряд — "
+                 "числа предыдущей записи, а её имя точки пропало бы. Здесь пропущен перенос строки: разделите "
+                 "две записи переносом строки ") +
+             MendTheLine(shown);
     case RecordFault::kGsiMalformedWord:
       return QStringLiteral(
                  "%1 — не слово GSI: в слове два знака индекса, четыре знака сведений, знак «+» или «-» и 8 "
@@ -142,6 +148,33 @@ QString RecordAdvice(const IoError& error, const QString& token, ShownIn shown) 
   }
   return QStringLiteral("Запись не прочитана, а нужны имя точки и восемь чисел через пробел: исправьте запись ") +
          MendTheLine(shown);
+}
+
+QString RefusalAdvice(const SourceRefusal& refusal) {
+  const QString kChooseExport = QStringLiteral(
+      " Выберите файл *.asc, выгруженный из прибора: в нём текст, в каждой строке имя точки и восемь чисел "
+      "(или блоки GSI). Прежний файл результата не изменён.");
+  const auto* not_text = dynamic_cast<const NotTextError*>(&refusal);
+  if (not_text == nullptr) {
+    return QStringLiteral(
+               "В файле нет ни одной записи: он пуст, в нём одни пустые строки или блоки GSI без полного "
+               "наблюдения. Таблица не составлена.") +
+           kChooseExport;
+  }
+  QString what;
+  switch (not_text->sign()) {
+    case NotTextSign::kNulByte:
+      what = QStringLiteral(
+                 "в строке %1 стоит нулевой байт (␀), которого в тексте не бывает: это двоичный файл, текст в "
+                 "кодировке UTF-16 или повреждённая копия")
+                 .arg(static_cast<qulonglong>(refusal.line()));
+      break;
+    case NotTextSign::kZipArchive: what = QStringLiteral("это архив zip или документ Word, Excel (.docx, .xlsx)"); break;
+    case NotTextSign::kOleDocument: what = QStringLiteral("это документ Word или Excel (.doc, .xls)"); break;
+    case NotTextSign::kPdfDocument: what = QStringLiteral("это документ PDF"); break;
+    case NotTextSign::kImage: what = QStringLiteral("это рисунок или снимок"); break;
+  }
+  return QStringLiteral("Выбранный файл — это не текстовый файл экспорта: %1, и преобразовать его нельзя.").arg(what) + kChooseExport;
 }
 
 QString FileAdvice(const IoError& error, StepWrites writes, ShownIn shown) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "convert/io_error.h"
+#include "convert/source_refusal.h"
 
 namespace kelvaro {
 
@@ -35,6 +36,10 @@ QString OpenAdvice(const FileOpenError& error, const std::string& source_path, S
 // For a file another program holds open: the source at `source_path`, which
 // cannot be read, or the result, which cannot be replaced.
 QString InUseAdvice(const FileInUseError& error, const std::string& source_path, ShownIn shown);
+
+// For a source refused as a whole: another kind of file than a text export,
+// or one without a record. The earlier result is left as it was.
+QString RefusalAdvice(const SourceRefusal& refusal);
 
 // For a result file that could not be created: its folder missing or closed
 // to writing, a read-only file or a folder in its place, as the file system

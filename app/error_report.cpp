@@ -67,6 +67,10 @@ QString ShownText(std::string_view bytes, TextEncoding encoding, qsizetype chara
   return text + QStringLiteral("…");
 }
 
+// The line as a message shows it: a NUL byte as the symbol ␀, so that the
+// text (and a screen reader reading it) never ends there.
+QString WithVisibleNuls(QString text) { return text.replace(QChar(u'\0'), QChar(0x2400)); }
+
 QString DescribeIoError(const IoError& error, const std::string& source_path, StepWrites writes, ShownIn shown) {
   QString report = QStringLiteral("Ошибка: %1 (код %2).").arg(FromUtf8(error.what()), QString::number(error.code()));
   if (error.line() == 0) return report + QStringLiteral("\n\n") + FileAdvice(error, writes, shown);
@@ -80,9 +84,22 @@ QString DescribeIoError(const IoError& error, const std::string& source_path, St
     line.remove_prefix(kUtf8ByteOrderMark.size());
   }
   report += QStringLiteral("\n\nСтрока %1 исходного файла:\n%2")
-                .arg(QString::number(error.line()), ShownText(line, encoding, kShownLineCharacters));
+                .arg(QString::number(error.line()), WithVisibleNuls(ShownText(line, encoding, kShownLineCharacters)));
   const QString token = ShownText(error.token(), encoding, kShownTokenCharacters);
   return report + QStringLiteral("\n\n") + RecordAdvice(error, token, shown);
+}
+
+// A source refused as a whole; for a NUL byte, with the line that holds it.
+QString DescribeRefusal(const SourceRefusal& refusal, const std::string& source_path) {
+  QString report = QStringLiteral("Ошибка: %1.").arg(FromUtf8(refusal.what()));
+  const auto* not_text = dynamic_cast<const NotTextError*>(&refusal);
+  if (not_text != nullptr && not_text->sign() == NotTextSign::kNulByte) {
+    const std::string read = ReadSourceLine(source_path, refusal.line(), kShownLineCharacters + 1);
+    report += QStringLiteral("\n\nСтрока %1 исходного файла:\n%2")
+                  .arg(QString::number(refusal.line()),
+                       WithVisibleNuls(ShownText(read, TextEncoding::kSingleByte, kShownLineCharacters)));
+  }
+  return report + QStringLiteral("\n\n") + RefusalAdvice(refusal);
 }
 
 // Why a file operation failed, in a few Russian words, for the reasons a user
@@ -147,6 +164,8 @@ QString DescribeError(const std::exception_ptr& error, const std::string& source
     return DescribeIoError(e, source_path, writes, shown);
   } catch (const ReportedError& e) {
     return FromUtf8(e.what());
+  } catch (const SourceRefusal& e) {
+    return DescribeRefusal(e, source_path);
   } catch (const std::bad_alloc&) {
     return QStringLiteral("Ошибка: не хватило памяти. Закройте другие программы и %1.").arg(repeat);
   } catch (const FileOpenError& e) {

@@ -25,6 +25,7 @@
 #include "app/fixed_font.h"
 #include "app/pane_view.h"
 #include "app/pasted_path.h"
+#include "app/warning_report.h"
 #include "app/window_placement.h"
 #include "app/workbook_action.h"
 #include "app/wrappable_text.h"
@@ -34,6 +35,7 @@
 #include "convert/normalize_step.h"
 #include "convert/pane_text.h"
 #include "convert/source_lines.h"
+#include "convert/source_refusal.h"
 #include "platform/private_workspace.h"
 #include "platform/replace_file.h"
 #include "platform/source_file.h"
@@ -242,7 +244,9 @@ void TfMain::Button1Click() {
   // The CSV table belongs to the file read before: saving it under the new
   // source's name would be a wrong result reported as saved.
   Memo2->clear();
-  Memo1->setPaneText(LoadSourceText(PathToSystem(ToStd(source))));
+  PaneText text = LoadSourceText(PathToSystem(ToStd(source)));
+  RefuseIfNotText(text);  // another kind of file: told now, and never converted
+  Memo1->setPaneText(std::move(text));
   Button2->setEnabled(true);
   results_source_ = source;
   FileNameEdit2->setText(QString::fromStdString(ResultPathFor(ToStd(source), ResultKind::kCsvTable)));
@@ -278,6 +282,7 @@ void TfMain::Button3Click() {
   // before the bad record, which must not replace a good earlier result. And
   // only under the name of the source it came from.
   Button4->setEnabled(!FileNameEdit2->text().isEmpty());
+  if (const QString told = WarningReport(work.warnings()); !told.isEmpty()) message(MessageKind::kInformation, told);
 }
 
 void TfMain::Button4Click() {
@@ -322,7 +327,7 @@ QWidget* TfMain::nextAfterDone(Step step) const {
 }
 
 // Where the user mends what failed: the path field for a source that cannot
-// be read; the save button, to save again, for a result that cannot be
+// be read or holds no records; the save button, to save again, for a result that cannot be
 // written; else the normalize button, which is always enabled and reads the
 // source again once it is mended (a bad record) or the system is (a full
 // disk). Never the exit button, where the keyboard would otherwise land when
@@ -335,6 +340,10 @@ QWidget* TfMain::nextAfterFailure(Step step, const std::exception_ptr& error) {
       FileNameEdit1->selectAll();
       return FileNameEdit1;
     }
+  } catch (const SourceRefusal&) {
+    // No records, or no text at all: another file is what the user needs.
+    FileNameEdit1->selectAll();
+    return FileNameEdit1;
   } catch (...) {
   }
   return savesResult(step) ? Button4 : Button2;

@@ -88,7 +88,7 @@ int main(int argc, char* argv[]) {
           source, format, options.to_stdout ? stdout : nullptr, options.xlsx ? ResultKind::kWorkbook : ResultKind::kCsvTable);
       for (const kelvaro::ConversionWarning& warning : report.warnings) {
         kelvaro::WriteErrorLine(kelvaro::cli::QuoteFileName(source) + ":" + std::to_string(warning.line) +
-                                ": warning: " + warning.text);
+                                ": warning: " + kelvaro::cli::EscapeControlCharacters(kelvaro::EnglishWarningText(warning)));
       }
       if (report.ctrl_z_line > 0) WarnOfLinesCutOff(source, report.ctrl_z_line);
     } catch (const std::exception& error) {

@@ -8,6 +8,7 @@
 #include "convert/file_path.h"
 #include "convert/number_text.h"
 #include "convert/record.h"
+#include "convert/source_refusal.h"
 #include "convert/text_record_file.h"
 
 namespace kelvaro {
@@ -27,6 +28,8 @@ void WriteCsvTable(TextRecordFile& in, TextRecordFile& out, const Workspace& wor
     AppendTableLine(line, source_line, work.source_encoding(), format, table_line);
     out.WriteRecordLine(table_line);
   }
+  // An empty table saved would replace a good earlier result with nothing.
+  if (record == 0) throw NoRecordsError();
 }
 
 }  // namespace

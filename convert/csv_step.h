@@ -20,7 +20,7 @@ enum class CsvOutcome {
 // Whether or not the conversion fails, its clean-up loads `pane` with the table
 // written so far, then calls `once_loaded` (where the window switches its
 // buttons), then erases both work files. A failure raises IoError naming the
-// source line of the bad record.
+// source line of the bad record; a table without a record, NoRecordsError.
 CsvOutcome ProduceCsvTable(Workspace& work, PaneText& pane, const std::function<void()>& once_loaded,
                            const TableFormat& format = TableFormat{});
 

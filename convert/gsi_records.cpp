@@ -2,6 +2,7 @@
 
 #include <bitset>
 #include <charconv>
+#include <iterator>
 #include <optional>
 
 #include "convert/gsi_word.h"
@@ -35,24 +36,15 @@ std::string_view NameOf(std::string_view data) {
   return first == std::string_view::npos ? data.substr(data.size() - 1) : data.substr(first);
 }
 
-// "the block has no V (WI 22) and no slope distance (WI 31); it gives no row"
-std::string WarningOf(bool name, bool hz, bool v, bool distance) {
-  std::string lacks;
-  const auto add = [&lacks](bool present, const char* what) {
-    if (present) return;
-    lacks += lacks.empty() ? "no " : " and no ";
-    lacks += what;
-  };
-  add(name, "point name (WI 11)");
-  add(hz, "Hz (WI 21)");
-  add(v, "V (WI 22)");
-  add(distance, "slope distance (WI 31)");
-  return "the observation has " + lacks + "; it gives no row";
-}
-
 }  // namespace
 
 GsiRecords::GsiRecords() { Store(kHeightColumn, "0"); }
+
+void GsiRecords::MoveWarningsTo(ConversionWarnings& out) {
+  if (warnings_.empty()) return;
+  std::move(warnings_.begin(), warnings_.end(), std::back_inserter(out));
+  warnings_.clear();
+}
 
 std::string_view GsiRecords::Store(std::size_t slot, std::string_view text) {
   char* const at = texts_.data() + slot * kSlot;
@@ -90,7 +82,11 @@ bool GsiRecords::Read(std::string_view block, std::size_t line_number, SourceRec
   }
   if (!hz && !v && !distance) return false;
   if (!name || !hz || !v || !distance) {
-    warnings_.push_back({line_number, WarningOf(name.has_value(), hz.has_value(), v.has_value(), distance.has_value())});
+    ConversionWarning warning;
+    warning.line = line_number;
+    warning.kind = WarningKind::kIncompleteObservation;
+    warning.lacks = (name ? 0u : kLacksName) | (hz ? 0u : kLacksHz) | (v ? 0u : kLacksV) | (distance ? 0u : kLacksDistance);
+    warnings_.push_back(std::move(warning));
     return false;
   }
 

@@ -36,6 +36,8 @@ class GsiRecords {
 
   // The observations passed over so far, in the order of their lines.
   const ConversionWarnings& warnings() const { return warnings_; }
+  // Moves them to the end of `out`, as they come, between the records.
+  void MoveWarningsTo(ConversionWarnings& out);
 
  private:
   // The texts of a record's name and numbers, each in a slot of its own

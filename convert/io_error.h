@@ -42,6 +42,7 @@ enum class RecordFault {
   kNoSpace,        // blank bytes but no space before the token (a tab): it joins what stands before it
   kTooWide,        // the token filled its column of the normalized table and joined the number before it
   kEncodingChanged,  // the name is not UTF-8, which the text read before it was judged to be
+  kMergedRecords,    // the name holds eight numbers in a row: a second record, its line break lost
   // A GSI block's word, the token, that the table cannot take:
   kGsiMalformedWord,  // no word of the format: its length, its word index or its sign is wrong
   kGsiRepeatedWord,   // a second word of an index the table takes, in one block (lost line breaks)

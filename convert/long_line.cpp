@@ -10,17 +10,31 @@ void LongLineReduction::Clear() {
   in_token_ = false;
   space_since_token_ = false;
   name_.clear();
+  most_numbers_in_a_row_ = 0;
+}
+
+void LongLineReduction::EndToken() {
+  Token& token = Last();
+  token.end = offset_;
+  in_token_ = false;
+  ScannedNumber number;
+  const bool is_number = token.length <= kMaxTokenLength &&
+                         ScanNumber(std::string_view(token.text.data(), token.length), number);
+  token.numbers_in_a_row = !is_number ? 0 : count_ > 1 ? FromLast(1).numbers_in_a_row + 1 : 1;
 }
 
 void LongLineReduction::Add(std::string_view bytes) {
   for (const char c : bytes) {
     if (IsBlank(c)) {
-      if (in_token_) Last().end = offset_;
-      in_token_ = false;
+      if (in_token_) EndToken();
       space_since_token_ = space_since_token_ || c == ' ';
     } else {
       if (!in_token_) {
         if (count_ == 0) name_start_ = offset_;
+        // The token whose place this one takes leaves the kept ones.
+        if (count_ >= kKept) {
+          most_numbers_in_a_row_ = std::max(most_numbers_in_a_row_, tokens_[count_ % kKept].numbers_in_a_row);
+        }
         ++count_;
         Token& token = Last();
         token.length = 0;
@@ -37,8 +51,7 @@ void LongLineReduction::Add(std::string_view bytes) {
 }
 
 std::string_view LongLineReduction::Finish() {
-  if (in_token_) Last().end = offset_;
-  in_token_ = false;
+  if (in_token_) EndToken();
   reduced_.clear();
   const std::size_t numbers = static_cast<std::size_t>(std::min<std::uint64_t>(count_, kNumberCount));
   if (count_ > kNumberCount) {
@@ -54,6 +67,10 @@ std::string_view LongLineReduction::Finish() {
     } else {
       reduced_.append(name_);
       reduced_ += "# ";
+      // Numbers in a row that are no longer kept stand for themselves.
+      if (std::max(most_numbers_in_a_row_, last_of_name.numbers_in_a_row) >= kNumberCount) {
+        for (std::size_t i = 0; i < kNumberCount; ++i) reduced_ += "0 ";
+      }
       reduced_.append(last_of_name.text.data(), last_of_name.length);
     }
   }

@@ -40,12 +40,15 @@ class LongLineReduction {
     std::size_t length = 0;        // bytes kept
     bool space_before = false;     // the blank bytes before it hold a space
     std::uint64_t end = 0;         // offset in the line just after its last byte
+    std::size_t numbers_in_a_row = 0;  // numbers in a row that end with it; 0 when it is no number
   };
   // The tokens that matter: the last kNumberCount and the one before them,
   // which ends the name.
   static constexpr std::size_t kKept = kNumberCount + 1;
 
   Token& Last() { return tokens_[(count_ - 1) % kKept]; }
+  // Ends the last token: its numbers in a row.
+  void EndToken();
   const Token& FromLast(std::size_t back) const { return tokens_[(count_ - 1 - back) % kKept]; }
 
   std::array<Token, kKept> tokens_;
@@ -54,6 +57,9 @@ class LongLineReduction {
   bool in_token_ = false;
   bool space_since_token_ = false;  // a space among the blank bytes since the last token
   std::uint64_t name_start_ = 0;    // offset of the first byte that is not blank
+  // The most numbers in a row among the tokens no longer kept, all of the
+  // name: a record whose line break was lost (RecordFault::kMergedRecords).
+  std::size_t most_numbers_in_a_row_ = 0;
   std::string name_;                // the first kNameBytes bytes from there
   std::string reduced_;
 };

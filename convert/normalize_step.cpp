@@ -1,13 +1,16 @@
 #include "convert/normalize_step.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "convert/clean_up.h"
 #include "convert/gsi_records.h"
 #include "convert/long_line.h"
 #include "convert/number_text.h"
 #include "convert/record.h"
+#include "convert/record_checks.h"
 #include "convert/source_records.h"
+#include "convert/source_refusal.h"
 #include "convert/text_record_file.h"
 
 namespace kelvaro {
@@ -76,34 +79,47 @@ LineNumbers ReverseLines(TextRecordFile& in, TextRecordFile& out) {
   return origins;
 }
 
+// Raises the refusal of a source that is no text (FindNotTextMark) once the
+// records are read up to its line, where the one pass meets it.
+void RefuseAtMark(const std::optional<NotTextMark>& not_text, std::size_t source_line) {
+  if (not_text && source_line >= not_text->line) throw NotTextError(not_text->sign, not_text->line);
+}
+
 // Pass 3: the normalized table, one record for each reversed line that is not
 // blank. Reversing a reversed line once more (after a space) gives back its
 // source line, with a space before and after it, which reads as the same record.
-void WriteTable(TextRecordFile& in, TextRecordFile& out, const LineNumbers& origins, Workspace& work) {
+void WriteTable(TextRecordFile& in, TextRecordFile& out, const LineNumbers& origins,
+                const std::optional<NotTextMark>& not_text, Workspace& work) {
   std::string prefixed;
   std::string restored;
   std::string normalized;
   SourceRecord record;
+  RecordChecks checks;
   for (std::size_t index = 0; !in.AtEnd(); ++index) {
     const std::string_view line = in.ReadRecordLine();
     if (IsBlankLine(line)) continue;
     const std::size_t source_line = index < origins.size() ? origins[index] : 0;
+    RefuseAtMark(not_text, source_line);
     prefixed.assign(1, ' ');
     prefixed += line;
     ReverseWords(prefixed, restored);
     ReadSourceRecord(restored, source_line, record);
+    checks.Check(record, source_line, work.source_encoding(), work.warnings());
     normalized.clear();
     AppendNormalizedLine(record, work.source_encoding(), normalized);
     out.WriteRecordLine(normalized);
     work.record_lines().push_back(static_cast<std::uint32_t>(source_line));
   }
+  RefuseAtMark(not_text, SIZE_MAX);
 }
 
 // A GSI source's one pass: each block read as GsiRecords reads it, and the
 // records' lines of the normalized table. The blocks' words are apart by
 // blanks wherever they stand, so the export's reversals are not needed.
-void WriteGsiTable(TextRecordFile& in, TextRecordFile& out, Workspace& work) {
+void WriteGsiTable(TextRecordFile& in, TextRecordFile& out, const std::optional<NotTextMark>& not_text,
+                   Workspace& work) {
   GsiRecords records;
+  RecordChecks checks;
   LongLineReduction long_line;
   SourceRecord record;
   std::string normalized;
@@ -112,22 +128,26 @@ void WriteGsiTable(TextRecordFile& in, TextRecordFile& out, Workspace& work) {
     while (!in.AtEnd()) {
       const std::string_view block = ReadLineOrReduction(in, long_line);
       ++source_line;
-      if (!records.Read(block, source_line, record)) continue;
+      RefuseAtMark(not_text, source_line);
+      const bool read = records.Read(block, source_line, record);
+      records.MoveWarningsTo(work.warnings());
+      if (!read) continue;
+      checks.Check(record, source_line, work.source_encoding(), work.warnings());
       normalized.clear();
       AppendNormalizedLine(record, work.source_encoding(), normalized);
       out.WriteRecordLine(normalized);
       work.record_lines().push_back(source_line);
     }
+    RefuseAtMark(not_text, SIZE_MAX);
   } catch (...) {
-    work.warnings() = records.warnings();
+    records.MoveWarningsTo(work.warnings());
     throw;
   }
-  work.warnings() = records.warnings();
 }
 
 // The normalize step of a GSI source: its text goes to the prefixed file and
 // its records into the table file.
-void NormalizeGsiTable(Workspace& work, PaneText& pane) {
+void NormalizeGsiTable(Workspace& work, PaneText& pane, const std::optional<NotTextMark>& not_text) {
   TextRecordFile table(work.PathOf(kTableFile));
   TextRecordFile source(work.PathOf(kPrefixedFile));
   bool table_begun = false;
@@ -138,7 +158,7 @@ void NormalizeGsiTable(Workspace& work, PaneText& pane) {
         table.CreateForWriting();
         table_begun = true;
         pane.clear();
-        WriteGsiTable(source, table, work);
+        WriteGsiTable(source, table, not_text, work);
       },
       [&] {
         CloseIfOpen(source);
@@ -181,8 +201,9 @@ void NormalizeTable(Workspace& work, PaneText& pane) {
   work.record_lines().clear();
   work.warnings().clear();
   work.set_source_encoding(EncodingOf(pane));
+  const std::optional<NotTextMark> not_text = FindNotTextMark(pane);
   if (SourceFormatOfText(pane) == SourceFormat::kGsi) {
-    NormalizeGsiTable(work, pane);
+    NormalizeGsiTable(work, pane, not_text);
     return;
   }
 
@@ -206,7 +227,7 @@ void NormalizeTable(Workspace& work, PaneText& pane) {
 
   reversed.OpenForReading();
   table.CreateForWriting();
-  RunWithCleanUp([&] { WriteTable(reversed, table, origins, work); },
+  RunWithCleanUp([&] { WriteTable(reversed, table, origins, not_text, work); },
                  [&] {
                    reversed.Close();
                    table.Close();

@@ -25,11 +25,13 @@ void ReverseWords(std::string_view s, std::string& r);
 // judged on the whole text.
 //
 // A GSI source (SourceFormatOfText) is read block by block (GsiRecords) into
-// the same normalized table, and what it passed over is told in
-// `work.warnings()`.
+// the same normalized table. What the reader passed over, and what a record
+// probably has wrong (RecordChecks), is told in `work.warnings()`.
 //
 // A line that is no record raises IoError kInvalidInput naming its source line; the pane
-// then shows the records written before it.
+// then shows the records written before it. A source that shows it is no text
+// (FindNotTextMark) raises NotTextError once the records before that line are
+// written, as the one pass does.
 void NormalizeTable(Workspace& work, PaneText& pane);
 
 }  // namespace kelvaro

@@ -55,6 +55,23 @@ std::string_view LastToken(std::string_view text) {
   return text.substr(start);
 }
 
+// Whether `name` holds kNumberCount numbers in a row: the numbers of a record
+// whose line break was lost, so that the next record's numbers follow them.
+// A name of one word, nearly every name, is passed at once.
+bool HoldsRecordNumbers(std::string_view name) {
+  if (std::none_of(name.begin(), name.end(), IsBlank)) return false;
+  std::size_t in_a_row = 0;
+  for (std::size_t pos = 0; pos < name.size();) {
+    while (pos < name.size() && IsBlank(name[pos])) ++pos;
+    const std::size_t start = pos;
+    while (pos < name.size() && !IsBlank(name[pos])) ++pos;
+    ScannedNumber number;
+    in_a_row = TakeNumber(name.substr(start, pos - start), number) ? in_a_row + 1 : 0;
+    if (in_a_row >= kNumberCount) return true;
+  }
+  return false;
+}
+
 // Why `token`, which stands where a record's number belongs, is no number.
 // `before` is the line up to the token: when what stands last there is no
 // number either, the token is taken to be the end of the name, and the
@@ -224,6 +241,9 @@ bool ReadSourceRecord(std::string_view line, std::size_t line_number, SourceReco
   // such a line is most likely a record with a number missing, whose name
   // would be read as its first number and every column shifted.
   if (record.name.empty()) RaiseInvalidInput(line_number, RecordFault::kNoName);
+  // A lost line break: what reads as this record's name is a whole record
+  // and the next one's name, which would be silently lost.
+  if (HoldsRecordNumbers(record.name)) RaiseInvalidInput(line_number, RecordFault::kMergedRecords);
   return true;
 }
 

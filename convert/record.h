@@ -33,11 +33,13 @@ struct SourceRecord {
 // first of them and the name, have blank bytes but no space between them
 // (columns are split at spaces, so a tab between two columns would join them
 // into one), or nothing stands before the eight numbers (a record needs a
-// name).
+// name), or the name holds kNumberCount numbers in a row (a record whose line
+// break was lost, before the next record: kMergedRecords).
 //   "P1 123 45 30 105.234 1.5 90 12 10" -> name "P1", numbers 123 ... 10
 //   "1014 65 30 7 34.713 1.600 94 6"    -> kNoName (a number is missing)
 //   "P1 1 2 3 4 5 6 7"                  -> kTooFewNumbers, token "P1", number 1
 //   "P1 1 2 3 4 12,5 6 7 8"             -> kDecimalComma, token "12,5", number 5
+//   "1 2 3 4 5 6 7 8 9 P2 1 2 3 4 5 6 7 8" -> kMergedRecords
 bool ReadSourceRecord(std::string_view line, std::size_t line_number, SourceRecord& record);
 
 // Appends the record's line of the normalized table, without a line end: the

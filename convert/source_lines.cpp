@@ -1,5 +1,6 @@
 #include "convert/source_lines.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "convert/number_text.h"
@@ -26,6 +27,7 @@ bool SourceLines::Refill() {
     return false;
   }
   if (observer_) observer_(std::string_view(buffer_.get() + len_, got));
+  if (start_.size() < kStartBytes) start_.append(buffer_.get() + len_, std::min(got, kStartBytes - start_.size()));
   len_ += got;
   return true;
 }
@@ -56,6 +58,7 @@ bool SourceLines::Next(std::string_view& line) {
     const LineEnd found = FindLineEnd(start + scanned, buffer_.get() + len_);
     if (!found.open || source_ended_) {
       line = std::string_view(start, static_cast<std::size_t>(found.stop - start));
+      holds_nul_ = std::memchr(line.data(), '\0', line.size()) != nullptr;
       PassEnd(found);
       // The source ended with a line break, or a Ctrl-Z where a line would begin.
       if (found.break_size() == 0 && line.empty()) return false;
@@ -74,10 +77,13 @@ bool SourceLines::Next(std::string_view& line) {
 
 std::string_view SourceLines::NextLongLine() {
   long_line_.Clear();
+  holds_nul_ = false;
   for (;;) {
     const char* const start = buffer_.get() + pos_;
     const LineEnd found = FindLineEnd(start, buffer_.get() + len_);
-    long_line_.Add(std::string_view(start, static_cast<std::size_t>(found.stop - start)));
+    const std::string_view piece(start, static_cast<std::size_t>(found.stop - start));
+    holds_nul_ = holds_nul_ || std::memchr(piece.data(), '\0', piece.size()) != nullptr;
+    long_line_.Add(piece);
     if (!found.open || source_ended_) {
       PassEnd(found);
       break;

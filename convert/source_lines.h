@@ -39,6 +39,14 @@ class SourceLines {
   bool Next(std::string_view& line);
   // The 1-based number of the line Next gave last.
   std::size_t number() const { return number_; }
+  // Whether the line Next gave last held a NUL byte, which no text holds
+  // (also where a long line's reduction no longer shows it).
+  bool holds_nul() const { return holds_nul_; }
+
+  // The source's first bytes as read, a byte order mark included: up to
+  // kStartBytes of them, where the signature of another kind of file stands.
+  static constexpr std::size_t kStartBytes = 6;
+  std::string_view start() const { return start_; }
 
   // Once Next gave its last line: the 1-based line of the Ctrl-Z that ended
   // the source early, when anything but line breaks and blanks (bytes of code
@@ -66,6 +74,8 @@ class SourceLines {
   bool source_ended_ = false;  // the reader gave its last byte
   bool lines_ended_ = false;   // the last line was given (or a Ctrl-Z met)
   std::size_t number_ = 0;
+  bool holds_nul_ = false;
+  std::string start_;
   std::size_t ctrl_z_line_ = 0;  // the line a Ctrl-Z ended the source on; 0 when none did
   LongLineReduction long_line_;
   std::string long_line_text_;  // the reduction, with its padding

@@ -31,21 +31,26 @@ class SourceRecords {
 
   // The next record, whose views stay valid until the next call; false at
   // the end of the source. Raises the reader's IoError 106 for a line that is
-  // no record (ReadSourceRecord, GsiRecords::Read).
+  // no record (ReadSourceRecord, GsiRecords::Read), and NotTextError for a
+  // source that shows it is another kind of file: the signature of one at
+  // its start (line 1), or a NUL byte on the line read.
   bool Next(SourceRecord& record);
 
   // The 1-based line the last record was read from.
   std::size_t line() const { return lines_.number(); }
 
-  // What the reader passed over and told (GsiRecords::warnings), in the
-  // order of the lines.
-  const ConversionWarnings& warnings() const { return gsi_.warnings(); }
+  // What was told of the source so far, in the order of the lines: what the
+  // reader passed over (GsiRecords::warnings), and what the conversion adds
+  // of the records it was given (RecordChecks).
+  ConversionWarnings& warnings() { return warnings_; }
+  const ConversionWarnings& warnings() const { return warnings_; }
 
  private:
   SourceLines& lines_;
   bool format_known_ = false;
   SourceFormat format_ = SourceFormat::kAsc;
   GsiRecords gsi_;
+  ConversionWarnings warnings_;
 };
 
 }  // namespace kelvaro

@@ -6,6 +6,8 @@
 #include "convert/byte_scan.h"
 #include "convert/io_error.h"
 #include "convert/record.h"
+#include "convert/record_checks.h"
+#include "convert/source_refusal.h"
 
 namespace kelvaro {
 
@@ -22,7 +24,10 @@ void ConvertStream(SourceRecords& records, const std::function<TextEncoding()>& 
   std::string table(kOutputPiece + kMaxCopiedTableLine, '\0');
   std::size_t used = 0;
   SourceRecord record;
+  RecordChecks checks;
+  bool any_record = false;
   while (records.Next(record)) {
+    any_record = true;
     if (table_error) continue;
     TextEncoding name_encoding = TextEncoding::kSingleByte;
     if (HasNonAscii(record.name)) {
@@ -33,6 +38,7 @@ void ConvertStream(SourceRecords& records, const std::function<TextEncoding()>& 
         RaiseInvalidInput(records.line(), RecordFault::kEncodingChanged, record.name);
       }
     }
+    checks.Check(record, records.line(), name_encoding, records.warnings());
     if (const char* end = WriteCopiedTableLine(record, name_encoding, format, table.data() + used)) {
       used = static_cast<std::size_t>(end - table.data());
     } else {
@@ -61,6 +67,7 @@ void ConvertStream(SourceRecords& records, const std::function<TextEncoding()>& 
   }
   if (used > 0) write(std::string_view(table.data(), used));
   if (table_error) throw *table_error;
+  if (!any_record) throw NoRecordsError();
 }
 
 }  // namespace kelvaro

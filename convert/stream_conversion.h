@@ -11,7 +11,8 @@ namespace kelvaro {
 
 // Turns a source into its CSV table in one pass, record by record: each
 // record read as the read step reads its line (in the source's format,
-// SourceRecords), normalized, and turned into its table line.
+// SourceRecords), normalized, and turned into its table line. What a record
+// probably has wrong (RecordChecks) is added to records.warnings().
 // The same table and the same errors, with the same source lines, as the
 // window's read, normalize and CSV steps give for the same bytes, in a fixed
 // amount of memory and without work files.
@@ -27,7 +28,9 @@ namespace kelvaro {
 // step would. A record whose table line cannot be made (a value that filled
 // its normalized field) ends the writing there, but the rest of the source is
 // still read: a bad record after it is the error the window would report. The
-// error is raised after the lines before it were written.
+// error is raised after the lines before it were written. A source that
+// shows it is no text raises NotTextError where it shows it (SourceRecords);
+// one without a record, NoRecordsError at its end.
 void ConvertStream(SourceRecords& records, const std::function<TextEncoding()>& encoding, const TableFormat& format,
                    const std::function<void(std::string_view)>& write);
 

@@ -14,6 +14,7 @@
 #include "convert/number_text.h"
 #include "convert/pane_text.h"
 #include "convert/source_lines.h"
+#include "convert/source_refusal.h"
 #include "convert/stream_conversion.h"
 #include "convert/table_cells.h"
 #include "convert/workspace.h"
@@ -26,6 +27,9 @@ namespace kelvaro::fuzz {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The error of a source refused as a whole (SourceRefusal), beside IoError's codes.
+constexpr int kRefused = -1;
 
 struct Outcome {
   PaneText normalized;  // the left pane after the normalize step
@@ -73,7 +77,11 @@ void CheckTables(const Outcome& run, std::size_t source_lines) {
   for (const std::string_view line : table) {
     Require(line.size() >= 45, "normalized line shorter than its fields: " + Printable(line));
   }
-  if (run.error != 0) Require(run.error == kInvalidInput, "a step raised code " + std::to_string(run.error));
+  if (run.error != 0) Require(run.error == kInvalidInput || run.error == kRefused, "a step raised code " + std::to_string(run.error));
+  if (run.error == kRefused && run.in_csv_step) {
+    Require(table.empty() && run.csv.empty(), "a table of records refused as having none");
+    return;
+  }
   if (run.error != 0 && !run.in_csv_step) {
     Require(run.error_line > previous && run.error_line <= source_lines,
             "normalize failed on line " + std::to_string(run.error_line));
@@ -120,6 +128,12 @@ void Note(const IoError& error, Outcome& run) {
               " of [" + error.token() + "]";
 }
 
+void Note(const SourceRefusal& refusal, Outcome& run) {
+  run.error = kRefused;
+  run.error_line = refusal.line();
+  run.fault = refusal.what();
+}
+
 // What one click on the CSV button does, in `format`.
 Outcome RunWindowSteps(const std::string& source, Workspace& work, const TableFormat& format) {
   Outcome run;
@@ -128,6 +142,8 @@ Outcome RunWindowSteps(const std::string& source, Workspace& work, const TableFo
   try {
     NormalizeTable(work, run.normalized);
   } catch (const IoError& e) {
+    Note(e, run);
+  } catch (const SourceRefusal& e) {
     Note(e, run);
   }
   run.record_lines = work.record_lines();
@@ -143,6 +159,9 @@ Outcome RunWindowSteps(const std::string& source, Workspace& work, const TableFo
   try {
     Require(ProduceCsvTable(work, run.csv, [&] { switched = true; }, format) == CsvOutcome::kDone, "no table file");
   } catch (const IoError& e) {
+    Note(e, run);
+    run.in_csv_step = true;
+  } catch (const SourceRefusal& e) {
     Note(e, run);
     run.in_csv_step = true;
   }
@@ -169,6 +188,8 @@ Outcome RunStream(std::string_view bytes, std::size_t buffer_size, std::size_t r
     ConvertStream(records, [&] { return EncodingOf(bytes); }, format, [&](std::string_view piece) { run.csv += piece; });
     run.cut_off = lines.LineCutOffByCtrlZ();
   } catch (const IoError& e) {
+    Note(e, run);
+  } catch (const SourceRefusal& e) {
     Note(e, run);
   }
   return run;

@@ -28,7 +28,7 @@ class WindowCliParityTest : public QObject {
     row("names to quote, cut and keep", "A;B 1 2 3 4 5 6 7 8\r\nsay\"hi\" 1 2 3 4 5 6 7 8\r\n"
                                         "Репер12 1 2 3 4 5 6 7 8\r\nPt A 9 8 7 6 5 4 3 2\r\n"
                                         "\xd0\xe5\xef\xe5\xf0\x31\x32\x33\x34 0.5 2.5 -0.4 0.0005 -0.25 1e2 .5 5.\r\n");
-    row("empty file", "");
+    // An empty file is refused by both (suspicious_records_test, window_suspicious_test).
   }
 
   void cliWritesTheWindowsBytes() {

@@ -117,7 +117,10 @@ class WindowKeyboardTest : public QObject {
     QTest::keyClick(pressed, Qt::Key_Space);
 
     QCOMPARE(FocusedControl(w), focused);
-    QCOMPARE(w.texts(MessageKind::kCritical).size(), source == "bad" || source == "missing" || breakSave ? 1u : 0u);
+    // Converting with no source refuses the empty left pane as holding no records.
+    const bool refused_empty = source == "none" && button == "Button3";
+    QCOMPARE(w.texts(MessageKind::kCritical).size(),
+             source == "bad" || source == "missing" || breakSave || refused_empty ? 1u : 0u);
   }
 
   void enterPressesTheFocusedButton_data() {

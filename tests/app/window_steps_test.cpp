@@ -186,7 +186,9 @@ class WindowStepsTest : public QObject {
     QCOMPARE(w.texts(MessageKind::kInformation),
              (std::vector<QString>{Q("См. в файле" + st1 + ".csv"), "Необходимо выберать файл *.asc.",
                                    "Необходимо выберать файл *.asc."}));
-    QCOMPARE(w.texts(MessageKind::kCritical).size(), 1u);  // the wrong path's
+    // The wrong path's, and the conversion's of the empty pane: no records.
+    QCOMPARE(w.texts(MessageKind::kCritical).size(), 2u);
+    QVERIFY(w.texts(MessageKind::kCritical)[1].contains(Q("В файле нет ни одной записи")));
   }
 
   void normalizeWithoutASourceWorksOnThePane() {

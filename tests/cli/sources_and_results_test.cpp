@@ -333,7 +333,7 @@ TEST(SourceTest, LongLinesAndManyEmptyLinesNeedNoMoreMemory) {
 #endif
   TempDir dir;
   const std::string limited = "cd '" + dir.path().string() + "'\nulimit -v 65536\n";
-  EXPECT_EQ(RunScript(dir, limited + "{ head -c 300000000 /dev/zero; printf 'P1 1 2 3 4 5 6 7 8\\r\\n'; } | " +
+  EXPECT_EQ(RunScript(dir, limited + "{ head -c 300000000 /dev/zero | tr '\\0' ' '; printf 'P1 1 2 3 4 5 6 7 8\\r\\n'; } | " +
                                Convert("--stdout - > table")),
             0);
   EXPECT_EQ(ReadFile(dir / "table"), "P1      ;   1;  2;  3;       4.000;  5.000;   6;  7;  8\r\n");

@@ -61,6 +61,9 @@ class BadInputTest : public ::testing::Test {
     } catch (const IoError& e) {
       run.error_code = e.code();
       run.error_line = e.line();
+    } catch (const SourceRefusal& e) {
+      run.error_code = test::RefusalCode(e);
+      run.error_line = e.line();
     }
     // A failed normalize keeps the records before the bad one in the table
     // file for the window's left pane; nothing else outlives a step.
@@ -130,17 +133,28 @@ const std::string kBinary("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01
 INSTANTIATE_TEST_SUITE_P(
     Sources, BadSourceTest,
     ::testing::Values(
-        BadSource{"BinaryFileWithNulBytes", kBinary + "\r\n" + kP1Source + "\r\n", "", 106, 1},
-        BadSource{"NulPaddingAfterTheRecords", kP1Source + "\r\n" + kP2Source + "\r\n" + std::string(4096, '\0'),
-                  kP1Csv + kP2Csv, 0, 0},
-        BadSource{"NulBytesBesideTheSeparatorsAreBlank", std::string("\0P1\0 123 45 30 105.234 1.5 90 12\0 10\r\n", 38),
-                  kP1Csv, 0, 0},
+        // Another kind of file, or a text with NUL bytes (UTF-16, a damaged copy), is refused as a whole.
+        BadSource{"BinaryFileWithNulBytes", kBinary + "\r\n" + kP1Source + "\r\n", "", test::kNotTextCode, 1},
+        BadSource{"NulPaddingAfterTheRecords", kP1Source + "\r\n" + kP2Source + "\r\n" + std::string(4096, '\0'), "",
+                  test::kNotTextCode, 3},
+        BadSource{"NulBytesBesideTheSeparators", std::string("\0P1\0 123 45 30 105.234 1.5 90 12\0 10\r\n", 38), "",
+                  test::kNotTextCode, 1},
+        BadSource{"ZipArchive", std::string("PK\x03\x04\x14\0\x06\0", 8) + "\r\n" + kP1Source + "\r\n", "",
+                  test::kNotTextCode, 1},
+        BadSource{"WordDocument", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + kP1Source, "", test::kNotTextCode, 1},
+        BadSource{"PdfDocument", "%PDF-1.4\r\n" + kP1Source + "\r\n", "", test::kNotTextCode, 1},
+        BadSource{"PngImage", "\x89PNG\r\n\x1A\n" + kP1Source, "", test::kNotTextCode, 1},
+        // A bad record before the first NUL is the error, as the one pass meets it first.
+        BadSource{"BadRecordBeforeANul", "P1 1 2\r\n" + kP1Source + "\r\n" + std::string(8, '\0'), "", 106, 1},
+        BadSource{"UnicodeText", std::string("P\0001\0 \0", 6) + "\r\0\n\0", "", test::kNotTextCode, 1},
         // Words are split at spaces only: a tab or NUL between two numbers would swap two columns.
         BadSource{"TabBetweenTwoNumbers", kP1Source + "\r\nP2 200 0 5 12 0 89\t59 59\r\n", "", 106, 2},
-        BadSource{"NulBetweenTheLastTwoNumbers", std::string("P1 123 45 30 105.234 1.5 90 12\0" "10\r\n", 35), "", 106, 1},
+        BadSource{"NulBetweenTheLastTwoNumbers", std::string("P1 123 45 30 105.234 1.5 90 12\0" "10\r\n", 35), "",
+                  test::kNotTextCode, 1},
         BadSource{"NumberOfThreeHundredDigits", "P1 123 45 30 " + std::string(300, '1') + " 1.5 90 12 10\r\n", "", 106, 1},
-        BadSource{"OneTenMegabyteLine", "", "P1 123 4; 123; 45; 30;     105.234;  1.500;  90; 12; 10\r\n", 0, 0,
-                  RecordsWithoutLineBreaks},
+        // Lost line breaks: a record's numbers stand in the name of the next.
+        BadSource{"OneTenMegabyteLine", "", "", 106, 1, RecordsWithoutLineBreaks},
+        BadSource{"TwoRecordsOnOneLine", kP1Source + " " + kP2Source + "\r\n", "", 106, 1},
         BadSource{"MixedCrLfAndCrLf", kP1Source + "\r" + kP2Source + "\n" + kP1Source + "\r\n" + kP2Source + "\n\r" +
                                           kP1Source,
                   kP1Csv + kP2Csv + kP1Csv + kP2Csv + kP1Csv, 0, 0},
@@ -168,10 +182,10 @@ TEST_F(BadInputTest, ASourceThatChangesBetweenTwoRunsIsConvertedAsItIsNow) {
   EXPECT_EQ(broken.error_line, 2u);
   EXPECT_EQ(ReadFile(result_), kP2Csv);
 
-  // Emptied between two runs: an empty table, which the save then writes.
+  // Emptied between two runs: no records, refused; the result saved before stays.
   WriteFile(source_, "");
-  EXPECT_EQ(ConvertAndSave().csv, "");
-  EXPECT_EQ(ReadFile(result_), "");
+  EXPECT_EQ(ConvertAndSave().error_code, test::kNoRecordsCode);
+  EXPECT_EQ(ReadFile(result_), kP2Csv);
 }
 
 }  // namespace

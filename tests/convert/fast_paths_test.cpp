@@ -292,7 +292,8 @@ std::string RecordOf(std::string_view line) {
 
 // A line built of what the record rules look at: names of several words,
 // numbers, runs of spaces, tabs and NULs, tokens near and beyond 255 bytes,
-// long blank stretches and UTF-8 letters.
+// long blank stretches, UTF-8 letters, and runs of numbers in the name (a
+// record whose line break was lost).
 std::string RandomRecordLine(std::mt19937_64& rng) {
   static constexpr std::string_view kTokens[] = {"P1", "Точка", "15", "-0.4", "1.5", "12,5", "1e3", "x", "\xd2\xb9"};
   std::string line;
@@ -302,6 +303,9 @@ std::string RandomRecordLine(std::mt19937_64& rng) {
       case 1: line += rng() % 2 == 0 ? '\t' : '\0'; break;
       case 2: line.append(rng() % 4 == 0 ? 300 + rng() % 300 : rng() % 40, ' '); break;
       case 3: line.append(250 + rng() % 10, static_cast<char>('1' + rng() % 9)); break;
+      case 4:
+        for (std::size_t k = 6 + rng() % 4; k > 0; --k) line += std::to_string(rng() % 400) + ' ';
+        break;
       default: line += kTokens[rng() % std::size(kTokens)]; line += ' ';
     }
   }

@@ -235,7 +235,7 @@ StreamRun ConvertInOnePass(const std::string& source, std::size_t read_size) {
     run.table.clear();  // a refused source writes no result
   }
   for (const ConversionWarning& warning : records.warnings()) {
-    EXPECT_NE(warning.text.find("gives no row"), std::string::npos) << warning.text;
+    EXPECT_EQ(warning.kind, WarningKind::kIncompleteObservation);
     run.warning_lines.push_back(warning.line);
   }
   return run;
@@ -296,8 +296,10 @@ TEST(GsiFixtureTest, TellsWhatAnObservationLacks) {
   SourceRecord record;
   EXPECT_FALSE(records.Next(record));
   ASSERT_EQ(records.warnings().size(), 2u);
-  EXPECT_EQ(records.warnings()[0].text, "the observation has no V (WI 22) and no slope distance (WI 31); it gives no row");
-  EXPECT_EQ(records.warnings()[1].text, "the observation has no point name (WI 11) and no Hz (WI 21); it gives no row");
+  EXPECT_EQ(EnglishWarningText(records.warnings()[0]),
+            "the observation has no V (WI 22) and no slope distance (WI 31); it gives no row");
+  EXPECT_EQ(EnglishWarningText(records.warnings()[1]),
+            "the observation has no point name (WI 11) and no Hz (WI 21); it gives no row");
 }
 
 }  // namespace

@@ -132,7 +132,21 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"P1\t1\t2\t3\t4\t5\t6\t7\t8", RecordFault::kNoSpace, "8", 8},
         RefusedCase{"P1 1 2 3 4 5 6 7\t8", RecordFault::kNoSpace, "8", 8},
         RefusedCase{"P1\t1 2 3 4 5 6 7 8", RecordFault::kNoSpace, "1", 1},
-        RefusedCase{"P1 1 2 3 4 5 6 7 8;", RecordFault::kNotANumber, "8;", 8}));
+        RefusedCase{"P1 1 2 3 4 5 6 7 8;", RecordFault::kNotANumber, "8;", 8},
+        // A lost line break: the first record's numbers stand in the name.
+        RefusedCase{"1001 213 8 58 111.913 1.300 90 13 9 1002 142 59 42 216.593 1.5 85 46 44",
+                    RecordFault::kMergedRecords, "", 0},
+        RefusedCase{"A 1 2 3 4 5 6 7 8 B 1 2 3 4 5 6 7 8", RecordFault::kMergedRecords, "", 0},
+        RefusedCase{"A\t1 2 3 4 5 6 7 8 B 1 2 3 4 5 6 7 8", RecordFault::kMergedRecords, "", 0}));
+
+// Seven numbers in a row are still a name, however odd.
+TEST(RecordTest, FewerThanEightNumbersInANameAreAName) {
+  SourceRecord record;
+  ASSERT_TRUE(ReadSourceRecord("A 1 2 3 4 5 6 7 B 1 2 3 4 5 6 7 8", 1, record));
+  EXPECT_EQ(record.name, "A 1 2 3 4 5 6 7 B");
+  ASSERT_TRUE(ReadSourceRecord("K1 54 44 24 77.589 2 99 4 25 0", 1, record));
+  EXPECT_EQ(record.name, "K1 54");
+}
 
 TEST(RecordTest, ATokenOf255DigitsIsStillANumber) {
   SourceRecord record;

@@ -49,6 +49,9 @@ class StepsTest : public ::testing::Test {
     } catch (const IoError& e) {
       run.error_code = e.code();
       run.error_line = e.line();
+    } catch (const SourceRefusal& e) {
+      run.error_code = test::RefusalCode(e);
+      run.error_line = e.line();
     }
     return run;
   }
@@ -110,8 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"NoLineBreakAtTheEnd", kP1Source + "\r\n" + kP2Source, kP1 + kP2, 0, 0},
         SourceCase{"BlankLinesFirstBetweenAndLast",
                    "\r\n\r\n" + kP1Source + "\r\n\r\n   \r\n\r\n" + kP2Source + "\r\n\r\n  \r\n\r\n", kP1 + kP2, 0, 0},
-        SourceCase{"OnlyBlankLines", "\r\n  \r\n\r\n", "", 0, 0},
-        SourceCase{"EmptyFile", "", "", 0, 0},
+        // No record: an empty table would replace an earlier result with nothing.
+        SourceCase{"OnlyBlankLines", "\r\n  \r\n\r\n", "", test::kNoRecordsCode, 0},
+        SourceCase{"EmptyFile", "", "", test::kNoRecordsCode, 0},
         SourceCase{"NumericName", "1001 123 45 30 105.234 1.5 90 12 10\r\n",
                    "1001     123 45 30   105.234  1.500  90 12 10\r\n", 0, 0},
         SourceCase{"NameLongerThanEightBytes", "STATION_NORTH 1 2 3 4 5 6 7 8\r\n",
@@ -141,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Notepad's UTF-8 byte order mark is no part of the first name.
         SourceCase{"ByteOrderMarkIsNoPartOfTheName", "\xEF\xBB\xBFST1 1 2 3 4 5 6 7 8\r\n",
                    "ST1        1  2  3     4.000  5.000   6  7  8\r\n", 0, 0},
-        SourceCase{"ByteOrderMarkAlone", "\xEF\xBB\xBF", "", 0, 0},
+        SourceCase{"ByteOrderMarkAlone", "\xEF\xBB\xBF", "", test::kNoRecordsCode, 0},
         SourceCase{"LineLongerThan255Bytes", std::string(300, 'N') + " 1 2 3 4 5 6 7 8\r\n",
                    "NNNNNNNN   1  2  3     4.000  5.000   6  7  8\r\n", 0, 0},
         SourceCase{"RoundingAtTheirWidths", "R 359.5 59.49 0.5 0.0005 -0.4 -1 -0.25 2.5\r\n",

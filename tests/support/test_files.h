@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/source_refusal.h"
+
 namespace kelvaro::test {
 
 // A fresh folder for one test, removed with everything in it afterwards.
@@ -54,5 +56,13 @@ class HeldOpen {
   void* handle_;
 };
 #endif
+
+// The error codes the step tests' tables give a source refused as a whole,
+// beside IoError's codes: RefusalCode(error).
+inline constexpr int kNotTextCode = -1;
+inline constexpr int kNoRecordsCode = -2;
+inline int RefusalCode(const SourceRefusal& error) {
+  return dynamic_cast<const NotTextError*>(&error) != nullptr ? kNotTextCode : kNoRecordsCode;
+}
 
 }  // namespace kelvaro::test
