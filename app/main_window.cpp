@@ -231,6 +231,11 @@ void TfMain::Button1Click() {
   // of a file read before.
   FileNameEdit2->setText(QString());
   Button4->setEnabled(false);
+  // Between a conversion and its save the read button is off, so that the
+  // table is saved under its source's name. A read leaves no table to save,
+  // and whatever it finds, the read can be pressed again: a mended path is
+  // never a dead end.
+  Button1->setEnabled(true);
   if (source.isEmpty()) {
     message(MessageKind::kInformation, QStringLiteral("Необходимо выберать файл *.asc."));
     FileNameEdit1->setFocus();

@@ -128,9 +128,33 @@ class WindowStepsTest : public QObject {
 
     QCOMPARE(w.messages.size(), 0u);
     QCOMPARE(w.Memo1->paneText(), kP2Table);
-    // The read took the old table away: it no longer matches the source.
+    // The read took the old table away: it no longer matches the source,
+    // and with nothing left to save the read button is back.
     QCOMPARE(w.Memo2->paneText(), std::string());
-    QVERIFY((StatesOf(w) == ButtonStates{false, true, true, false}));
+    QVERIFY((StatesOf(w) == ButtonStates{true, true, true, false}));
+  }
+
+  // After an unsaved conversion a mistyped path fails the normalize; the
+  // corrected path is then read with Enter in its field.
+  void aFailedReadAfterAConversionIsNoDeadEnd() {
+    WindowFixture f;
+    auto& w = f.window;
+    const std::string source = f.write("st1.asc", kP1Source + "\r\n");
+    w.FileNameEdit1->setText(Q(source));
+    w.Button3->setEnabled(true);
+    w.Button3->click();
+    QVERIFY(!w.Button1->isEnabled());
+
+    w.FileNameEdit1->setText(Q(source + "x"));
+    w.Button2->click();
+    QCOMPARE(w.texts(MessageKind::kCritical).size(), 1u);
+    QVERIFY((StatesOf(w) == ButtonStates{true, true, false, false}));
+
+    w.FileNameEdit1->setText(Q(source));
+    QTest::keyClick(w.FileNameEdit1->focusProxy(), Qt::Key_Return);
+    QCOMPARE(w.texts(MessageKind::kCritical).size(), 1u);
+    QCOMPARE(w.Memo1->paneText(), kP1Source + "\r\n");
+    QCOMPARE(w.FileNameEdit2->text(), Q(source + ".csv"));
   }
 
   // A table is only ever saved under the name of the source it came from.
