@@ -1,11 +1,10 @@
 #include "app/batch_conversion.h"
 
 #include <QFile>
-#include <QMessageBox>
 #include <cstdlib>
 
 #include "app/error_report.h"
-#include "app/wrappable_text.h"
+#include "app/message_dialog.h"
 #include "cli/convert_source.h"
 #include "convert/file_path.h"
 #include "platform/batch_collector.h"
@@ -29,10 +28,8 @@ void Show(const QString& text, bool failed) {
     if (out.open(QIODevice::Append)) out.write(text.toUtf8() + "\n---\n");
     return;
   }
-  QMessageBox box(failed ? QMessageBox::Warning : QMessageBox::Information, QStringLiteral("Kelvaro"),
-                  WrappableText(text), QMessageBox::Ok);
-  box.setTextFormat(Qt::PlainText);
-  box.exec();
+  MessageDialog dialog(failed ? MessageDialog::Icon::kWarning : MessageDialog::Icon::kInformation, text);
+  dialog.exec();
 }
 
 }  // namespace

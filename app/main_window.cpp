@@ -5,10 +5,10 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
@@ -23,11 +23,11 @@
 #include "app/error_report.h"
 #include "app/file_name_edit.h"
 #include "app/fixed_font.h"
+#include "app/message_dialog.h"
 #include "app/pane_view.h"
 #include "app/pasted_path.h"
 #include "app/window_placement.h"
 #include "app/workbook_action.h"
-#include "app/wrappable_text.h"
 #include "convert/csv_step.h"
 #include "convert/file_path.h"
 #include "convert/normalize_step.h"
@@ -84,6 +84,12 @@ QString DroppedFile(const QMimeData* data) {
 }
 
 std::string ToStd(const QString& text) { return text.toUtf8().toStdString(); }
+
+// A saved file's path with its folder, as the system writes it: a relative
+// source path gives a result the user must be able to find.
+QString WholePath(const QString& path) {
+  return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+}
 
 // Runs `step` on the pane's bytes and shows the outcome in the pane, also
 // when the step fails part way (the pane then shows what it got so far). The
@@ -285,14 +291,14 @@ void TfMain::Button3Click() {
 void TfMain::Button4Click() {
   const QString result = FileNameEdit2->text();
   SavePaneText(Memo2->paneText(), PathToSystem(ToStd(result)));
-  message(MessageKind::kInformation, QStringLiteral("См. в файле") + result);
+  message(MessageKind::kInformation, QStringLiteral("См. в файле") + WholePath(result));
   Button1->setEnabled(true);
 }
 
 void TfMain::SaveWorkbookClick() {
   const QString result = FileNameEdit2->text();
   SaveTableWorkbook(Memo2->paneText(), workspace().source_encoding(), result);
-  message(MessageKind::kInformation, QStringLiteral("См. в файле") + WorkbookPathFor(result));
+  message(MessageKind::kInformation, QStringLiteral("См. в файле") + WholePath(WorkbookPathFor(result)));
 }
 
 void TfMain::openSourceFile(const QString& path) {
@@ -352,11 +358,9 @@ void TfMain::message(MessageKind kind, const QString& text) {
 }
 
 void TfMain::showMessage(MessageKind kind, const QString& text) {
-  const auto icon = kind == MessageKind::kCritical ? QMessageBox::Critical : QMessageBox::Information;
-  QMessageBox box(icon, QStringLiteral("Kelvaro"), WrappableText(text), QMessageBox::Ok, this);
-  // A source line or a path is shown as it stands, never read as markup.
-  box.setTextFormat(Qt::PlainText);
-  box.exec();
+  const auto icon = kind == MessageKind::kCritical ? MessageDialog::Icon::kCritical : MessageDialog::Icon::kInformation;
+  MessageDialog dialog(icon, text, this);
+  dialog.exec();
 }
 
 Workspace& TfMain::workspace() {

@@ -1,14 +1,12 @@
 // The window's decisions that need no window: the path taken from a pasted
-// text, where the window goes on a screen, and where a message may wrap.
+// text and where the window goes on a screen.
 #include <QtTest>
 
 #include "app/pasted_path.h"
 #include "app/window_placement.h"
-#include "app/wrappable_text.h"
 
 using kelvaro::PastedPath;
 using kelvaro::WindowTopLeft;
-using kelvaro::WrappableText;
 
 class WindowRulesTest : public QObject {
   Q_OBJECT
@@ -30,6 +28,12 @@ class WindowRulesTest : public QObject {
     QTest::newRow("empty quotes") << "\"\"" << "";
     QTest::newRow("a lone quote") << "\"" << "\"";
     QTest::newRow("white space only") << " \r\n" << "";
+    QTest::newRow("zero-width spaces of a wrapped message") << "/home/ivan/\u200Bst1.asc\u200B" << "/home/ivan/st1.asc";
+    QTest::newRow("direction marks and a byte order mark")
+        << "\u202A\uFEFF\"C:\\Съёмка\\st1.asc\"\u200E\u202C" << "C:\\Съёмка\\st1.asc";
+    QTest::newRow("a word joiner and a soft hyphen") << "st\u20601\u00AD.asc" << "st1.asc";
+    QTest::newRow("a format character beyond the first plane") << "st1\U000E0001.asc" << "st1.asc";
+    QTest::newRow("a letter beyond the first plane stays") << "\U0001D49C.asc" << "\U0001D49C.asc";
   }
 
   void pastedPath() {
@@ -58,27 +62,6 @@ class WindowRulesTest : public QObject {
     QFETCH(QSize, window);
     QFETCH(QPoint, topLeft);
     QCOMPARE(WindowTopLeft(available, window), topLeft);
-  }
-
-  void wrappableText_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("run");
-    QTest::addColumn<QString>("wrappable");
-    const QString z(QChar(0x200B));
-    QTest::newRow("short words stay") << "P2 200 0 5 12,5" << 4 << "P2 200 0 5 12,5";
-    QTest::newRow("a run of exactly the length") << "abc def" << 3 << "abc def";
-    QTest::newRow("a longer run") << "aaaaabbbbbc" << 5 << "aaaaa" + z + "bbbbb" + z + "c";
-    QTest::newRow("each run counts alone") << "aaaab\tccccd" << 4 << "aaaa" + z + "b\tcccc" + z + "d";
-    QTest::newRow("line breaks end a run") << "aaaa\nbbbb" << 4 << "aaaa\nbbbb";
-    QTest::newRow("never inside a surrogate pair") << "ab😀c" << 2 << "ab" + z + "😀c";
-    QTest::newRow("a pair counts as one") << "a😀bc" << 2 << "a😀" + z + "bc";
-  }
-
-  void wrappableText() {
-    QFETCH(QString, text);
-    QFETCH(int, run);
-    QFETCH(QString, wrappable);
-    QCOMPARE(WrappableText(text, run), wrappable);
   }
 };
 
