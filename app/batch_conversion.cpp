@@ -1,9 +1,13 @@
 #include "app/batch_conversion.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "app/error_report.h"
+#include "app/replace_question.h"
 #include "app/message_dialog.h"
 #include "cli/convert_source.h"
 #include "convert/file_path.h"
@@ -21,26 +25,53 @@ QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void Show(const QString& text, bool failed) {
+// Adds `text` to the file KELVARO_BATCH_REPORT names, for the tests; false
+// when it names none.
+bool AddedToReportFile(const QString& text) {
   const QByteArray report_file = qgetenv("KELVARO_BATCH_REPORT");
-  if (!report_file.isEmpty()) {
-    QFile out(QString::fromLocal8Bit(report_file));
-    if (out.open(QIODevice::Append)) out.write(text.toUtf8() + "\n---\n");
-    return;
-  }
+  if (report_file.isEmpty()) return false;
+  QFile out(QString::fromLocal8Bit(report_file));
+  if (out.open(QIODevice::Append)) out.write(text.toUtf8() + "\n---\n");
+  return true;
+}
+
+void Show(const QString& text, bool failed) {
+  if (AddedToReportFile(text)) return;
   MessageDialog dialog(failed ? MessageDialog::Icon::kWarning : MessageDialog::Icon::kInformation, text);
   dialog.exec();
 }
 
+// The workbook a source's conversion writes.
+std::string WorkbookOf(const std::string& source) { return source + ".xlsx"; }
+
+// The sources of `all` whose workbook already exists.
+std::vector<std::string> WithWorkbooks(const std::vector<std::string>& all) {
+  std::vector<std::string> found;
+  std::error_code ignored;
+  for (const std::string& source : all) {
+    if (std::filesystem::exists(FilePath(WorkbookOf(source)), ignored)) found.push_back(source);
+  }
+  return found;
+}
+
 }  // namespace
 
+bool AskToReplaceWorkbooks(const QString& question) {
+  // The tests' report file has no one to answer: the workbooks stay.
+  if (AddedToReportFile(question)) return false;
+  return MessageDialog::Ask(question, QStringLiteral("Заменить"), QStringLiteral("Не заменять"));
+}
+
 QString BatchReport(std::size_t total, const std::vector<BatchFailure>& failures, bool workbooks,
-                    const std::vector<BatchCutOff>& cut_off) {
-  const std::size_t converted = total - failures.size();
+                    const std::vector<BatchCutOff>& cut_off, std::size_t kept) {
+  const std::size_t converted = total - failures.size() - kept;
   QString report = QStringLiteral("Преобразовано файлов: %1 из %2.").arg(converted).arg(total);
   if (converted > 0) {
     report += workbooks ? QStringLiteral(" Книги *.asc.xlsx сохранены рядом с исходными файлами.")
                         : QStringLiteral(" Таблицы *.asc.csv сохранены рядом с исходными файлами.");
+  }
+  if (kept > 0) {
+    report += QStringLiteral("\n\nНе преобразованы, чтобы не заменять уже готовые книги Excel: %1.").arg(kept);
   }
   for (const BatchCutOff& file : cut_off) {
     report += QStringLiteral("\n\n%1\nФайл заканчивается знаком Ctrl-Z в строке %2: строки после него не преобразованы.")
@@ -60,7 +91,7 @@ QString BatchReport(std::size_t total, const std::vector<BatchFailure>& failures
   return report;
 }
 
-int RunBatchConversion(const QStringList& arguments) {
+int RunBatchConversion(const QStringList& arguments, const ReplaceQuestion& ask) {
   QStringList files = arguments;
   const bool workbooks = !files.isEmpty() && files.front() == QStringLiteral("--xlsx");
   if (workbooks) files.removeFirst();
@@ -75,7 +106,16 @@ int RunBatchConversion(const QStringList& arguments) {
   RunAsOneBatch(workbooks ? "xlsx" : "csv", sources, [&](const std::vector<std::string>& all) {
     std::vector<BatchFailure> failures;
     std::vector<BatchCutOff> cut_off;
+    // One question for the whole selection; without a yes, the sources
+    // whose workbook exists are left out.
+    std::vector<std::string> keep = workbooks ? WithWorkbooks(all) : std::vector<std::string>();
+    if (!keep.empty()) {
+      QStringList named;
+      for (const std::string& source : keep) named << FromUtf8(WorkbookOf(source));
+      if (ask(ReplaceWorkbookQuestion(named))) keep.clear();
+    }
     for (const std::string& source : all) {
+      if (std::find(keep.begin(), keep.end(), source) != keep.end()) continue;
       try {
         const std::size_t line = cli::ConvertSource(source, TableFormat{}, nullptr,
                                                     workbooks ? cli::ResultKind::kWorkbook : cli::ResultKind::kCsvTable);
@@ -85,7 +125,7 @@ int RunBatchConversion(const QStringList& arguments) {
       }
     }
     if (!failures.empty()) status = kSomeFailed;
-    Show(BatchReport(all.size(), failures, workbooks, cut_off), !failures.empty());
+    Show(BatchReport(all.size(), failures, workbooks, cut_off, keep.size()), !failures.empty());
   });
   return status;
 }

@@ -26,6 +26,7 @@
 #include "app/message_dialog.h"
 #include "app/pane_view.h"
 #include "app/pasted_path.h"
+#include "app/replace_question.h"
 #include "app/window_placement.h"
 #include "app/workbook_action.h"
 #include "convert/csv_step.h"
@@ -297,8 +298,17 @@ void TfMain::Button4Click() {
 
 void TfMain::SaveWorkbookClick() {
   const QString result = FileNameEdit2->text();
+  const QString workbook = WholePath(WorkbookPathFor(result));
+  // A workbook is where a surveyor adds cells of their own in Excel; unlike
+  // the table it is replaced only when they say so.
+  if (QFileInfo::exists(workbook) && !confirmReplace(workbook)) return;
   SaveTableWorkbook(Memo2->paneText(), workspace().source_encoding(), result);
-  message(MessageKind::kInformation, QStringLiteral("См. в файле") + WholePath(WorkbookPathFor(result)));
+  message(MessageKind::kInformation, QStringLiteral("См. в файле") + workbook);
+}
+
+bool TfMain::confirmReplace(const QString& workbook) {
+  const CursorPause pause;
+  return askToReplace(ReplaceWorkbookQuestion({workbook}));
 }
 
 void TfMain::openSourceFile(const QString& path) {
@@ -361,6 +371,10 @@ void TfMain::showMessage(MessageKind kind, const QString& text) {
   const auto icon = kind == MessageKind::kCritical ? MessageDialog::Icon::kCritical : MessageDialog::Icon::kInformation;
   MessageDialog dialog(icon, text, this);
   dialog.exec();
+}
+
+bool TfMain::askToReplace(const QString& text) {
+  return MessageDialog::Ask(text, QStringLiteral("Заменить"), QStringLiteral("Не заменять"), this);
 }
 
 Workspace& TfMain::workspace() {

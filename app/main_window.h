@@ -64,6 +64,9 @@ class TfMain : public QWidget {
  protected:
   // Shows a modal message box with one OK button.
   virtual void showMessage(MessageKind kind, const QString& text);
+  // Asks whether to replace the file named in `text`; true to replace. The
+  // default answer, for Enter, Escape or a closed box, is not to.
+  virtual bool askToReplace(const QString& text);
 
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -88,6 +91,7 @@ class TfMain : public QWidget {
   QWidget* nextAfterFailure(Step step, const std::exception_ptr& error);
   static bool savesResult(Step step);
   void message(MessageKind kind, const QString& text);
+  bool confirmReplace(const QString& workbook);
   Workspace& workspace();
   std::string sourcePath() const;
 

@@ -33,6 +33,8 @@ QStyle::StandardPixmap PixmapOf(MessageDialog::Icon icon) {
       return QStyle::SP_MessageBoxWarning;
     case MessageDialog::Icon::kCritical:
       return QStyle::SP_MessageBoxCritical;
+    case MessageDialog::Icon::kQuestion:
+      return QStyle::SP_MessageBoxQuestion;
     case MessageDialog::Icon::kInformation:
       break;
   }
@@ -42,7 +44,7 @@ QStyle::StandardPixmap PixmapOf(MessageDialog::Icon icon) {
 }  // namespace
 
 MessageDialog::MessageDialog(Icon icon, const QString& text, QWidget* parent)
-    : QDialog(parent), text_(text), view_(new QTextEdit(this)) {
+    : QDialog(parent), text_(text), view_(new QTextEdit(this)), buttons_(new QDialogButtonBox(QDialogButtonBox::Ok, this)) {
   setWindowTitle(QStringLiteral("Kelvaro"));
 
   auto* icon_label = new QLabel(this);
@@ -62,20 +64,30 @@ MessageDialog::MessageDialog(Icon icon, const QString& text, QWidget* parent)
   view_->setAccessibleName(QStringLiteral("Сообщение"));
   setAccessibleDescription(text);
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  buttons_->button(QDialogButtonBox::Ok)->setDefault(true);
+  connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   auto* row = new QHBoxLayout;
   row->addWidget(icon_label, 0, Qt::AlignTop);
   row->addWidget(view_, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(row);
-  layout->addWidget(buttons);
+  layout->addWidget(buttons_);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   fitText();
-  buttons->button(QDialogButtonBox::Ok)->setFocus();
+  buttons_->button(QDialogButtonBox::Ok)->setFocus();
+}
+
+bool MessageDialog::Ask(const QString& text, const QString& yes, const QString& no, QWidget* parent) {
+  MessageDialog dialog(Icon::kQuestion, text, parent);
+  dialog.buttons_->clear();
+  dialog.buttons_->addButton(yes, QDialogButtonBox::AcceptRole);
+  QPushButton* no_button = dialog.buttons_->addButton(no, QDialogButtonBox::RejectRole);
+  no_button->setDefault(true);
+  no_button->setFocus();
+  return dialog.exec() == QDialog::Accepted;
 }
 
 // The view as wide as the longest line, within its bounds, and as tall as

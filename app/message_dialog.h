@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+class QDialogButtonBox;
 class QTextEdit;
 
 namespace kelvaro {
@@ -17,9 +18,13 @@ class MessageDialog : public QDialog {
   Q_OBJECT
 
  public:
-  enum class Icon { kInformation, kWarning, kCritical };
+  enum class Icon { kInformation, kWarning, kCritical, kQuestion };
 
   MessageDialog(Icon icon, const QString& text, QWidget* parent = nullptr);
+
+  // Asks `text` with two buttons, `yes` and `no`; `no` is the default, and
+  // Escape or closing the box answers it too. True for `yes`.
+  static bool Ask(const QString& text, const QString& yes, const QString& no, QWidget* parent = nullptr);
 
   QString text() const { return text_; }
   // The view that shows the text.
@@ -33,6 +38,7 @@ class MessageDialog : public QDialog {
 
   QString text_;
   QTextEdit* view_;
+  QDialogButtonBox* buttons_;
 };
 
 }  // namespace kelvaro

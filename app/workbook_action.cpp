@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QPushButton>
 
 #include "app/error_report.h"
@@ -17,6 +18,7 @@ namespace kelvaro {
 namespace {
 
 const QString kCsvSuffix = QStringLiteral(".csv");
+const QKeySequence kSaveWorkbookShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
 
 // Keeps an action's enabled state the same as a button's.
 class EnabledFollower : public QObject {
@@ -42,6 +44,12 @@ class EnabledFollower : public QObject {
 QAction* AddWorkbookAction(PaneView& pane, QPushButton& save_button) {
   auto* action = new QAction(QString::fromUtf8(kSaveWorkbookText), &pane);
   action->setObjectName(QStringLiteral("saveWorkbookAction"));
+  // Anywhere in the window, as "save as" is in other programs; the menu and
+  // the save button's tooltip show it.
+  action->setShortcut(kSaveWorkbookShortcut);
+  action->setShortcutVisibleInContextMenu(true);
+  save_button.setToolTip(QStringLiteral("Книгу Excel (*.xlsx) сохраняет %1 или пункт меню правой панели «%2».")
+                             .arg(kSaveWorkbookShortcut.toString(QKeySequence::NativeText), action->text()));
   new EnabledFollower(action, &save_button);
   pane.addMenuAction(action);
   return action;

@@ -155,6 +155,7 @@ class WindowWorkbookTest : public QObject {
     const std::string source = f.write("st1.asc", kSource);
     Convert(f, source);
     std::filesystem::create_directory(source + ".xlsx");  // a folder where the workbook would go
+    w.replace = true;
     WorkbookAction(w)->trigger();
     QCOMPARE(w.texts(MessageKind::kCritical),
              std::vector<QString>{Q("Unable to create file \"" + source + ".xlsx\"") +
@@ -162,6 +163,64 @@ class WindowWorkbookTest : public QObject {
                                   "сохраните снова."});
     QVERIFY(w.texts(MessageKind::kInformation).empty());
     QVERIFY(std::filesystem::is_directory(source + ".xlsx"));
+  }
+
+  // A workbook of the same name may hold a surveyor's own cells: it is
+  // replaced only when they answer yes; the table's save never asks.
+  void anExistingWorkbookIsReplacedOnlyWhenTheUserSaysSo() {
+    WindowFixture f;
+    auto& w = f.window;
+    const std::string source = f.write("st1.asc", kSource);
+    Convert(f, source);
+    WriteFile(source + ".xlsx", "the surveyor's own workbook");
+
+    WorkbookAction(w)->trigger();
+    QCOMPARE(w.questions.size(), 1u);
+    QVERIFY2(w.questions[0].startsWith(Q("Книга Excel уже есть:\n" + source + ".xlsx\n\nЗаменить её?")),
+             qPrintable(w.questions[0]));
+    QCOMPARE(ReadFile(source + ".xlsx"), std::string("the surveyor's own workbook"));
+    QVERIFY(w.messages.empty());
+    QVERIFY(w.Button4->isEnabled());
+
+    w.replace = true;
+    WorkbookAction(w)->trigger();
+    QCOMPARE(w.questions.size(), 2u);
+    QCOMPARE(ReadFile(source + ".xlsx").substr(0, 2), std::string("PK"));
+    QCOMPARE(w.texts(MessageKind::kInformation), std::vector<QString>{Q("См. в файле" + source + ".xlsx")});
+
+    WriteFile(source + ".csv", "an earlier table");
+    w.Button4->click();
+    QCOMPARE(w.questions.size(), 2u);
+    QCOMPARE(ReadFile(source + ".csv").substr(0, 3), std::string("P1 "));
+  }
+
+  // The workbook is reached from the keyboard: Ctrl+Shift+S anywhere in the
+  // window, shown in the save button's tooltip; the menu key and Shift+F10
+  // open the pane's menu, which holds the item.
+  void theWorkbookIsReachedFromTheKeyboard() {
+    WindowFixture f;
+    auto& w = f.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const std::string source = f.write("st1.asc", kSource);
+    Convert(f, source);
+    QVERIFY2(w.Button4->toolTip().contains("Ctrl+Shift+S"), qPrintable(w.Button4->toolTip()));
+
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::NoModifier}, {Qt::Key_F10, Qt::ShiftModifier}}) {
+      QStringList items;
+      InspectWhatOpens([&] { QTest::keyClick(w.Memo2->focusProxy(), key, modifiers); },
+                       [&](QWidget* opened) {
+                         for (const QAction* action : opened->actions()) items << action->text();
+                       });
+      QCOMPARE(items.back(), QString("Сохранить как книгу Excel (*.xlsx)"));
+    }
+
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.Memo1->setFocus();
+    QTest::keyClick(w.Memo1->focusProxy(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(w.texts(MessageKind::kInformation), std::vector<QString>{Q("См. в файле" + source + ".xlsx")});
+    QCOMPARE(ReadFile(source + ".xlsx").substr(0, 2), std::string("PK"));
   }
 
   void theWorkbookPathReplacesTheResultsCsv_data() {
