@@ -27,6 +27,7 @@
 #include "app/pane_view.h"
 #include "app/pasted_path.h"
 #include "app/replace_question.h"
+#include "app/screen_fit.h"
 #include "app/window_placement.h"
 #include "app/workbook_action.h"
 #include "convert/csv_step.h"
@@ -124,7 +125,7 @@ TfMain::TfMain(std::unique_ptr<Workspace> work, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       work_(std::move(work)) {
   setWindowTitle(QStringLiteral("Kelvaro, v " KELVARO_VERSION " -- Обработка файла *.asc в файл *.asc.csv"));
-  setFixedSize(kClientWidth, kClientHeight);
+  form_ = FormFittedToScreen(*this, QSize(kClientWidth, kClientHeight), screen()->availableGeometry());
   setAcceptDrops(true);
 
   createLabels();
@@ -136,26 +137,26 @@ TfMain::TfMain(std::unique_ptr<Workspace> work, QWidget* parent)
   nameControls();
   connectSteps();
   centreOnScreen();
-  // The keyboard starts where the tab order does, not on a step button that
-  // a stray Space would press.
-  Memo1->setFocus();
+  // The keyboard starts in the source field, where the work starts: a path
+  // is typed or pasted and Enter reads it.
+  FileNameEdit1->setFocus();
 }
 
 TfMain::~TfMain() = default;
 
 void TfMain::createLabels() {
-  Label1 = Place(new QLabel(QStringLiteral("Найти файл *.asc :"), this), 2, 2, 96, 13);
+  Label1 = Place(new QLabel(QStringLiteral("Найти файл *.asc :"), form_), 2, 2, 96, 13);
   Label2 = Place(new QLabel(QStringLiteral("Имя файла *.asc.csv, подготовленного для Exel, и путь к папке в которую он "
                                            "будет сохранен:"),
-                            this),
+                            form_),
                  16, 576, 486, 13);
-  Label3 = Place(new QLabel(QStringLiteral("v " KELVARO_VERSION " — Kelvaro: *.asc → *.asc.csv"), this), 2, 624, 246, 13);
+  Label3 = Place(new QLabel(QStringLiteral("v " KELVARO_VERSION " — Kelvaro: *.asc → *.asc.csv"), form_), 2, 624, 246, 13);
   FitCaptions({Label1, Label2, Label3});
 }
 
 void TfMain::createFileNameEdits() {
-  FileNameEdit1 = Place(new FileNameEdit(this), 2, 16, 576, 21);
-  FileNameEdit2 = Place(new FileNameEdit(this), 16, 592, 680, 21);
+  FileNameEdit1 = Place(new FileNameEdit(form_), 2, 16, 576, 21);
+  FileNameEdit2 = Place(new FileNameEdit(form_), 16, 592, 680, 21);
   // Only the program writes the result path.
   FileNameEdit2->setEnabled(false);
   Label1->setBuddy(FileNameEdit1);
@@ -163,19 +164,19 @@ void TfMain::createFileNameEdits() {
 }
 
 void TfMain::createStepButtons() {
-  Button1 = Place(StepButton(this, QStringLiteral("Читать из файла *.asc"), true), 2, 40, 336, 19);
-  Button3 = Place(StepButton(this, QStringLiteral("Копировать для *.asc.csv"), false), 376, 40, 328, 19);
-  Button2 = Place(StepButton(this, QStringLiteral("Упорядочить файл 00.asc"), true), 2, 552, 328, 19);
-  Button4 = Place(StepButton(this, QStringLiteral("Сохранить в *.asc.csv"), false), 376, 552, 328, 19);
+  Button1 = Place(StepButton(form_, QStringLiteral("Читать из файла *.asc"), true), 2, 40, 336, 19);
+  Button3 = Place(StepButton(form_, QStringLiteral("Копировать для *.asc.csv"), false), 376, 40, 328, 19);
+  Button2 = Place(StepButton(form_, QStringLiteral("Упорядочить файл 00.asc"), true), 2, 552, 328, 19);
+  Button4 = Place(StepButton(form_, QStringLiteral("Сохранить в *.asc.csv"), false), 376, 552, 328, 19);
 }
 
 void TfMain::createPanes() {
-  Memo1 = Place(new PaneView(this), 2, 64, 350, 480);
-  Memo2 = Place(new PaneView(this), 374, 64, 350, 480);
+  Memo1 = Place(new PaneView(form_), 2, 64, 350, 480);
+  Memo2 = Place(new PaneView(form_), 374, 64, 350, 480);
 }
 
 void TfMain::createExitButton() {
-  BitBtn1 = Place(new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), this),
+  BitBtn1 = Place(new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), form_),
                   640, 2, 75, 25);
   BitBtn1->setAutoDefault(false);
   BitBtn1->setFont(FixedPitchFont(kExitButtonPixelSize));
@@ -218,7 +219,10 @@ void TfMain::connectSteps() {
   // Enter in the source field is a click on the read button (nothing while
   // that is disabled, as before a converted table is saved).
   connect(FileNameEdit1, &FileNameEdit::returnPressed, Button1, &QPushButton::click);
-  connect(Button1, &QPushButton::clicked, this, [this] { runGuarded(&TfMain::Button1Click); });
+  connect(Button1, &QPushButton::clicked, this, [this] {
+    ctrl_z_told_.clear();  // a read of its own tells again
+    runGuarded(&TfMain::Button1Click);
+  });
   connect(Button2, &QPushButton::clicked, this, [this] { runGuarded(&TfMain::Button2Click); });
   connect(Button3, &QPushButton::clicked, this, [this] { runGuarded(&TfMain::Button3Click); });
   connect(Button4, &QPushButton::clicked, this, [this] { runGuarded(&TfMain::Button4Click); });
@@ -255,8 +259,11 @@ void TfMain::Button1Click() {
   Memo1->setPaneText(LoadSourceText(PathToSystem(ToStd(source))));
   Button2->setEnabled(true);
   FileNameEdit2->setText(source + QStringLiteral(".csv"));
-  // Records after a Ctrl-Z are never read; the user is told they are left out.
-  if (const std::size_t line = LineCutOffByCtrlZ(Memo1->paneText())) {
+  // Records after a Ctrl-Z are never read; the user is told they are left
+  // out once for a read, not again by each step that reads the same source.
+  const std::size_t line = LineCutOffByCtrlZ(Memo1->paneText());
+  const QString cut_off = line == 0 ? QString() : source + u'\n' + QString::number(line);
+  if (std::exchange(ctrl_z_told_, cut_off) != cut_off && line != 0) {
     message(MessageKind::kInformation,
             QStringLiteral("Файл заканчивается знаком Ctrl-Z в строке %1: строки после него не преобразуются.")
                 .arg(static_cast<qulonglong>(line)));
@@ -320,6 +327,11 @@ void TfMain::runGuarded(Step step) {
   QWidget* next = nullptr;
   try {
     const BusyCursor busy;
+    // A step can take seconds (a workbook of a million records): the window
+    // is painted first, under the wait cursor, and not left showing the menu
+    // that started the step.
+    repaint();
+    stepStarting();
     (this->*step)();
     next = nextAfterDone(step);
   } catch (...) {

@@ -104,6 +104,32 @@ class WindowAccessibilityTest : public QObject {
     QCOMPARE(int(accessible->role()), role);
   }
 
+  // The window is a window (a frame) with the program's title; the pane's
+  // context menu, while open, is found under the pane.
+  void theWindowIsAWindowAndAnOpenMenuIsInItsTree() {
+    WindowFixture f;
+    auto& w = f.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QAccessibleInterface* window = Accessible(&w);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), w.windowTitle());
+
+    QWidget* area = w.Memo2->focusProxy();
+    QAccessibleInterface* pane = Accessible(area);
+    const int closed = pane->childCount();
+    kelvaro::test::InspectWhatOpens([&] { QTest::keyClick(area, Qt::Key_Menu); },
+                                    [&](QWidget* menu) {
+                                      QCOMPARE(pane->childCount(), closed + 1);
+                                      QAccessibleInterface* child = pane->child(closed);
+                                      QVERIFY(child != nullptr);
+                                      QCOMPARE(child->object(), menu);
+                                      QCOMPARE(child->role(), QAccessible::PopupMenu);
+                                      QCOMPARE(pane->indexOfChild(child), closed);
+                                    });
+    QCOMPARE(pane->childCount(), closed);
+  }
+
   void browseButtonsAreNamed() {
     WindowFixture f;
     for (kelvaro::FileNameEdit* edit : {f.window.FileNameEdit1, f.window.FileNameEdit2}) {

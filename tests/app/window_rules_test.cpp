@@ -1,8 +1,9 @@
 // The window's decisions that need no window: the path taken from a pasted
-// text and where the window goes on a screen.
+// text, where the window goes on a screen and the size it gets there.
 #include <QtTest>
 
 #include "app/pasted_path.h"
+#include "app/screen_fit.h"
 #include "app/window_placement.h"
 
 using kelvaro::PastedPath;
@@ -62,6 +63,23 @@ class WindowRulesTest : public QObject {
     QFETCH(QSize, window);
     QFETCH(QPoint, topLeft);
     QCOMPARE(WindowTopLeft(available, window), topLeft);
+  }
+
+  void fittedClientSize_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("fitted");
+    const QSize kelvaro(724, 637);
+    QTest::newRow("room enough") << QRect(0, 0, 1920, 1040) << kelvaro;
+    QTest::newRow("just room for the frame") << QRect(0, 0, 732, 671) << kelvaro;
+    QTest::newRow("200 % on 1280 x 1024") << QRect(0, 0, 640, 488) << QSize(632, 454);
+    QTest::newRow("too low: a vertical bar") << QRect(0, 0, 1280, 600) << QSize(724 + 16, 566);
+    QTest::newRow("too narrow: a horizontal bar") << QRect(100, 0, 700, 1000) << QSize(692, 637 + 16);
+  }
+
+  void fittedClientSize() {
+    QFETCH(QRect, available);
+    QFETCH(QSize, fitted);
+    QCOMPARE(kelvaro::FittedClientSize(QSize(724, 637), available, QMargins(4, 30, 4, 4), 16), fitted);
   }
 };
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QtTest>
 #include <clocale>
+#include <optional>
 #include <filesystem>
 
 #include "app/file_name_edit.h"
@@ -64,6 +65,19 @@ QStringList MenuOf(kelvaro::PaneView* pane, QList<bool>* enabled = nullptr) {
       });
   return texts;
 }
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -221,6 +235,27 @@ class WindowWorkbookTest : public QObject {
     QTest::keyClick(w.Memo1->focusProxy(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(w.texts(MessageKind::kInformation), std::vector<QString>{Q("См. в файле" + source + ".xlsx")});
     QCOMPARE(ReadFile(source + ".xlsx").substr(0, 2), std::string("PK"));
+  }
+
+  // A long save shows the wait cursor over a window painted anew, not the
+  // menu that started it.
+  void aStepStartsUnderTheWaitCursorWithTheWindowRepainted() {
+    WindowFixture f;
+    auto& w = f.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    Convert(f, f.write("st1.asc", kSource));
+    PaintCounter paints(&w);
+    int paints_at_start = -1;
+    std::optional<Qt::CursorShape> cursor;
+    w.on_step_start = [&] {
+      paints_at_start = paints.count;
+      if (QApplication::overrideCursor() != nullptr) cursor = QApplication::overrideCursor()->shape();
+    };
+    WorkbookAction(w)->trigger();
+    QCOMPARE(paints_at_start, 1);
+    QCOMPARE(cursor, std::optional(Qt::WaitCursor));
+    QCOMPARE(w.texts(MessageKind::kInformation).size(), 1u);
   }
 
   void theWorkbookPathReplacesTheResultsCsv_data() {
