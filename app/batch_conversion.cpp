@@ -74,7 +74,8 @@ QString BatchReport(std::size_t total, const std::vector<BatchFailure>& failures
     report += QStringLiteral("\n\nНе преобразованы, чтобы не заменять уже готовые книги Excel: %1.").arg(kept);
   }
   for (const BatchCutOff& file : cut_off) {
-    report += QStringLiteral("\n\n%1\nФайл заканчивается знаком Ctrl-Z в строке %2: строки после него не преобразованы.")
+    report += QStringLiteral("\n\n%1\nФайл заканчивается символом Ctrl-Z в строке %2: строки после него не "
+                             "преобразованы. Проверьте, что файл скопирован целиком.")
                   .arg(FromUtf8(file.source))
                   .arg(static_cast<qulonglong>(file.line));
   }
@@ -96,7 +97,7 @@ int RunBatchConversion(const QStringList& arguments, const ReplaceQuestion& ask)
   const bool workbooks = !files.isEmpty() && files.front() == QStringLiteral("--xlsx");
   if (workbooks) files.removeFirst();
   if (files.isEmpty()) {
-    Show(QStringLiteral("Не выбран ни один файл *.asc: выберите файлы в Проводнике и выберите команду снова."), true);
+    Show(QStringLiteral("Не выбран ни один файл *.asc: выделите файлы в Проводнике и снова выберите команду."), true);
     return kNoFiles;
   }
   std::vector<std::string> sources;

@@ -15,7 +15,8 @@ constexpr int kWriteProtected = 131 + 19;
 constexpr int kAccessDenied = 5;
 constexpr int kDiskFull = 101;
 
-const QString kMendTheLine = QStringLiteral("в этой строке исходного файла и повторите шаг.");
+// The normalize step reads the source again; the CSV step follows it.
+const QString kPressTheSteps = QStringLiteral("нажмите «Упорядочить файл 00.asc», затем «Копировать для *.asc.csv»");
 
 QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -35,7 +36,12 @@ QString Quoted(const QString& text) { return QStringLiteral("«%1»").arg(text);
 
 }  // namespace
 
-QString RecordAdvice(const IoError& error, const QString& token) {
+QString ConvertAgain(StepWrites writes) {
+  return writes == StepWrites::kWorkFiles ? kPressTheSteps : QStringLiteral("преобразуйте файл снова");
+}
+
+QString RecordAdvice(const IoError& error, const QString& token, StepWrites writes) {
+  const QString kMendTheLine = QStringLiteral("в этой строке исходного файла и %1.").arg(ConvertAgain(writes));
   const std::size_t number = error.number();
   switch (error.fault()) {
     case RecordFault::kNoName:
@@ -74,25 +80,26 @@ QString RecordAdvice(const IoError& error, const QString& token) {
              kMendTheLine;
     }
     case RecordFault::kOutOfRange:
-      return QStringLiteral("Число %1 слишком велико: исправьте его ").arg(Quoted(token)) + kMendTheLine;
+      return QStringLiteral("Число %1 выходит за допустимые пределы: исправьте его ").arg(Quoted(token)) +
+             kMendTheLine;
     case RecordFault::kTooLong:
       return QStringLiteral("Значение %1 длиннее 255 знаков и не может быть числом: исправьте его ")
                  .arg(Quoted(token)) +
              kMendTheLine;
     case RecordFault::kNoSpace:
       return QStringLiteral(
-                 "Перед %1 вместо пробела стоит табуляция или другой невидимый знак: разделите столбцы пробелами ")
-                 .arg(Quoted(token)) +
-             kMendTheLine;
+                 "Перед %1 вместо пробела стоит табуляция или другой невидимый знак: разделите столбцы пробелами во "
+                 "всём файле (в этой строке и в остальных) и %2.")
+          .arg(Quoted(token), ConvertAgain(writes));
     case RecordFault::kTooWide: {
       const int width = number >= 1 && number <= kNumberCount ? kNumberFields[number - 1].normalized_width : 0;
       return QStringLiteral(
                  "Значение %1 (%2-е число) не помещается в свой столбец шириной %3 знаков и сливается с числом "
-                 "перед ним: проверьте, нет ли в нём лишних цифр, ")
-                 .arg(Quoted(token))
-                 .arg(number)
-                 .arg(width) +
-             kMendTheLine;
+                 "перед ним: проверьте в этой строке исходного файла, нет ли в нём лишних цифр, и %4.")
+          .arg(Quoted(token))
+          .arg(number)
+          .arg(width)
+          .arg(ConvertAgain(writes));
     }
     case RecordFault::kEncodingChanged:
       return QStringLiteral(
@@ -153,24 +160,27 @@ QString FileAdvice(const IoError& error, StepWrites writes) {
   }
   if (error.code() == kDiskFull) {
     return QStringLiteral(
-        "На диске временной папки не хватило места для рабочих файлов программы: освободите место и повторите "
-        "шаг.");
+               "На диске временной папки не хватило места для рабочих файлов программы: освободите место и %1.")
+        .arg(kPressTheSteps);
   }
   if (error.code() == kAccessDenied || error.code() == kWriteProtected) {
     return QStringLiteral(
         "Во временную папку программы нельзя записывать: проверьте права на неё (и что диск не защищён от "
-        "записи) и повторите шаг.");
+               "записи) и %1.")
+        .arg(kPressTheSteps);
   }
   return QStringLiteral(
       "Рабочий файл во временной папке программы недоступен: проверьте, что временная папка есть и доступна "
-      "для записи, и повторите шаг.");
+             "для записи, и %1.")
+      .arg(kPressTheSteps);
 }
 
 QString OpenAdvice(const FileOpenError& error, const std::string& source_path) {
   if (error.path() != source_path) {
     return QStringLiteral(
-        "Рабочий файл во временной папке программы не прочитан: проверьте, что временная папка доступна, и "
-        "повторите шаг.");
+               "Рабочий файл во временной папке программы не прочитан: проверьте, что временная папка доступна, "
+               "и %1.")
+        .arg(kPressTheSteps);
   }
   if (error.not_a_file()) return QStringLiteral("Это не файл, а папка, устройство или канал: выберите файл *.asc.");
   const QFileInfo source(FromUtf8(source_path));

@@ -14,10 +14,15 @@ enum class StepWrites { kWorkFiles, kResult };
 // The Russian sentence an error report adds to the error's own text: what is
 // wrong and what the user can do about it.
 
-// For a refused record (IoError 106 with its line). `token` is the error's
-// token as the source shows it.
+// What to do once the source is mended, so that it is converted again: in
+// the window's steps (kWorkFiles) the buttons to press; else (a file
+// manager's conversion, which saves the result as it goes) to convert again.
+QString ConvertAgain(StepWrites writes);
+
+// For a refused record (IoError 106 with its line), raised by a step that
+// writes `writes`. `token` is the error's token as the source shows it.
 //   kDecimalComma, "12,5" -> "В числе «12,5» дробная часть отделена запятой, …"
-QString RecordAdvice(const IoError& error, const QString& token);
+QString RecordAdvice(const IoError& error, const QString& token, StepWrites writes = StepWrites::kWorkFiles);
 
 // For an IoError of a file (one without a record), raised by a step that
 // writes `writes`: a full disk, a protected one, a file it may not touch.

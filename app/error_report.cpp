@@ -81,7 +81,7 @@ QString DescribeIoError(const IoError& error, const std::string& source_path, St
   report += QStringLiteral("\n\nСтрока %1 исходного файла:\n%2")
                 .arg(QString::number(error.line()), ShownText(line, encoding, kShownLineCharacters));
   const QString token = ShownText(error.token(), encoding, kShownTokenCharacters);
-  return report + QStringLiteral("\n\n") + RecordAdvice(error, token);
+  return report + QStringLiteral("\n\n") + RecordAdvice(error, token, writes);
 }
 
 // Why a file operation failed, in a few Russian words, for the reasons a user
@@ -135,7 +135,8 @@ QString DescribeWorkFolderError(const std::exception_ptr& error) {
 
 QString DescribeError(const std::exception_ptr& error, const std::string& source_path, StepWrites writes) {
   const QString kUnknown = QStringLiteral(
-      "\n\nШаг не выполнен: повторите его, а если ошибка повторится, перезапустите программу.");
+      "\n\nШаг не выполнен: нажмите ту же кнопку (или выберите ту же команду) снова, а если ошибка повторится, "
+      "перезапустите программу.");
   try {
     std::rethrow_exception(error);
   } catch (const IoError& e) {
@@ -143,7 +144,9 @@ QString DescribeError(const std::exception_ptr& error, const std::string& source
   } catch (const ReportedError& e) {
     return FromUtf8(e.what());
   } catch (const std::bad_alloc&) {
-    return QStringLiteral("Ошибка: не хватило памяти. Закройте другие программы и повторите шаг.");
+    return QStringLiteral(
+        "Ошибка: не хватило памяти. Закройте другие программы и нажмите ту же кнопку (или выберите ту же команду) "
+        "снова.");
   } catch (const FileOpenError& e) {
     return FromUtf8(e.what()) + QStringLiteral("\n\n") + OpenAdvice(e, source_path);
   } catch (const FileCreateError& e) {
@@ -153,11 +156,12 @@ QString DescribeError(const std::exception_ptr& error, const std::string& source
   } catch (const SourceChangedError& e) {
     return FromUtf8(e.what()) + QStringLiteral(
                                     "\n\nФайл изменился, пока его читали: его, видимо, ещё записывают или копируют. "
-                                    "Дождитесь конца записи и повторите шаг.");
+                                    "Дождитесь конца записи и ") +
+           ConvertAgain(writes) + QStringLiteral(".");
   } catch (const std::exception& e) {
     return QStringLiteral("Ошибка: %1.").arg(FromUtf8(e.what())) + kUnknown;
   } catch (...) {
-    return QStringLiteral("Ошибка: неизвестная ошибка.") + kUnknown;
+    return QStringLiteral("Непредвиденная ошибка.") + kUnknown;
   }
 }
 

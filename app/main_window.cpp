@@ -150,7 +150,8 @@ void TfMain::createLabels() {
                                            "будет сохранен:"),
                             form_),
                  16, 576, 486, 13);
-  Label3 = Place(new QLabel(QStringLiteral("v " KELVARO_VERSION " — Kelvaro: *.asc → *.asc.csv"), form_), 2, 624, 246, 13);
+  Label3 =
+      Place(new QLabel(QStringLiteral("v " KELVARO_VERSION " — Kelvaro: *.asc → *.asc.csv"), form_), 2, 624, 246, 13);
   FitCaptions({Label1, Label2, Label3});
 }
 
@@ -265,7 +266,8 @@ void TfMain::Button1Click() {
   const QString cut_off = line == 0 ? QString() : source + u'\n' + QString::number(line);
   if (std::exchange(ctrl_z_told_, cut_off) != cut_off && line != 0) {
     message(MessageKind::kInformation,
-            QStringLiteral("Файл заканчивается знаком Ctrl-Z в строке %1: строки после него не преобразуются.")
+            QStringLiteral("Файл заканчивается символом Ctrl-Z в строке %1: строки после него не преобразуются. "
+                           "Проверьте, что файл скопирован целиком.")
                 .arg(static_cast<qulonglong>(line)));
   }
 }

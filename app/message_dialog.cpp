@@ -44,7 +44,10 @@ QStyle::StandardPixmap PixmapOf(MessageDialog::Icon icon) {
 }  // namespace
 
 MessageDialog::MessageDialog(Icon icon, const QString& text, QWidget* parent)
-    : QDialog(parent), text_(text), view_(new QTextEdit(this)), buttons_(new QDialogButtonBox(QDialogButtonBox::Ok, this)) {
+    : QDialog(parent),
+      text_(text),
+      view_(new QTextEdit(this)),
+      buttons_(new QDialogButtonBox(QDialogButtonBox::Ok, this)) {
   setWindowTitle(QStringLiteral("Kelvaro"));
 
   auto* icon_label = new QLabel(this);
@@ -93,7 +96,8 @@ bool MessageDialog::Ask(const QString& text, const QString& yes, const QString& 
 // The view as wide as the longest line, within its bounds, and as tall as
 // the text wraps at that width, up to what the screen holds.
 void MessageDialog::fitText() {
-  const QRect screen = (parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+  const QScreen* shown_on = parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+  const QRect screen = shown_on->availableGeometry();
   const int widest = std::max(kNarrowest, std::min(kWidest, screen.width() / 2));
   const QFontMetrics metrics(view_->font());
   int longest = 0;

@@ -73,8 +73,12 @@ void SaveTableWorkbook(const PaneText& table, TextEncoding encoding, const QStri
                             .arg(kMaxSheetRows)
                             .toStdString());
   } catch (const WorkbookError& e) {
-    throw ReportedError(
-        QStringLiteral("Ошибка: книга Excel не записана (%1).").arg(QString::fromUtf8(e.what())).toStdString());
+    throw ReportedError(QStringLiteral("Ошибка: книгу Excel записать не удалось (сообщение библиотеки: %1). Прежняя "
+                                       "книга, если она была, не изменена. Проверьте, что на диске есть место и в "
+                                       "папку можно записывать, и сохраните книгу снова; таблицу можно сохранить и "
+                                       "кнопкой «Сохранить в *.asc.csv».")
+                            .arg(QString::fromUtf8(e.what()))
+                            .toStdString());
   }
 }
 

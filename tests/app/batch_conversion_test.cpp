@@ -67,7 +67,8 @@ class BatchConversionTest : public QObject {
     QCOMPARE(Run(dir, {Q(source)}, message), 0);
     QCOMPARE(message, "Преобразовано файлов: 1 из 1. Таблицы *.asc.csv сохранены рядом с исходными файлами.\n\n" +
                           Q(source) +
-                          "\nФайл заканчивается знаком Ctrl-Z в строке 2: строки после него не преобразованы.\n---\n");
+                          "\nФайл заканчивается символом Ctrl-Z в строке 2: строки после него не преобразованы. "
+                          "Проверьте, что файл скопирован целиком.\n---\n");
   }
 
   void makesWorkbooksWithXlsx() {

@@ -26,7 +26,8 @@ using kelvaro::test::WriteFile;
 namespace {
 
 const QString kEllipsis = QStringLiteral("…");
-const QString kMend = QStringLiteral(" в этой строке исходного файла и повторите шаг.");
+const QString kSteps = QStringLiteral("нажмите «Упорядочить файл 00.asc», затем «Копировать для *.asc.csv»");
+const QString kMend = " в этой строке исходного файла и " + kSteps + ".";
 
 QString ReportForLine(const std::string& source, std::size_t line) {
   IoError error(106);
@@ -98,12 +99,13 @@ class ErrorReportTest : public QObject {
                                 "прочитано как число: допишите недостающее число" + kMend;
     QTest::newRow("too wide") << QByteArray("P2 200 0 5 1234567.891 0 89 59 59")
                               << "Значение «1234567.891» (4-е число) не помещается в свой столбец шириной 10 знаков и "
-                                 "сливается с числом перед ним: проверьте, нет ли в нём лишних цифр," + kMend;
+                                 "сливается с числом перед ним: проверьте в этой строке исходного файла, нет ли в "
+                                 "нём лишних цифр, и " + kSteps + ".";
     QTest::newRow("tab") << QByteArray("P2 200 0 5 12 0 89 59\t59")
                          << "Перед «59» вместо пробела стоит табуляция или другой невидимый знак: разделите столбцы "
-                            "пробелами" + kMend;
+                            "пробелами во всём файле (в этой строке и в остальных) и " + kSteps + ".";
     QTest::newRow("beyond a double") << QByteArray("P2 200 0 5 1e999 0 89 59 59")
-                                     << "Число «1e999» слишком велико: исправьте его" + kMend;
+                                     << "Число «1e999» выходит за допустимые пределы: исправьте его" + kMend;
     QTest::newRow("300 digits") << "P2 200 0 5 12 0 89 59 " + QByteArray(300, '7')
                                 << "Значение «" + QString(40, '7') + "…» длиннее 255 знаков и не может быть числом: "
                                    "исправьте его" + kMend;
@@ -173,17 +175,19 @@ class ErrorReportTest : public QObject {
     QTest::newRow("work folder full")
         << "work disk full"
         << "Ошибка: Disk Full (код 101).\n\nНа диске временной папки не хватило места для рабочих файлов "
-           "программы: освободите место и повторите шаг.";
+           "программы: освободите место и " + kSteps + ".";
     QTest::newRow("work folder closed")
         << "work access denied"
         << "Ошибка: Access denied (код 5).\n\nВо временную папку программы нельзя записывать: проверьте права на "
-           "неё (и что диск не защищён от записи) и повторите шаг.";
+           "неё (и что диск не защищён от записи) и " + kSteps + ".";
     QTest::newRow("work file gone")
         << "work file missing"
         << "Ошибка: File not found (код 2).\n\nРабочий файл во временной папке программы недоступен: проверьте, "
-           "что временная папка есть и доступна для записи, и повторите шаг.";
+           "что временная папка есть и доступна для записи, и " + kSteps + ".";
     QTest::newRow("too little memory")
-        << "memory" << "Ошибка: не хватило памяти. Закройте другие программы и повторите шаг.";
+        << "memory"
+        << "Ошибка: не хватило памяти. Закройте другие программы и нажмите ту же кнопку (или выберите ту же команду) "
+           "снова.";
     QTest::newRow("source held open by another program")
         << "source in use"
         << "File \"%source\" is open in another program\n\nФайл открыт в другой программе (например, в Excel), и "
@@ -196,7 +200,11 @@ class ErrorReportTest : public QObject {
     QTest::newRow("source changed while read")
         << "changed source"
         << "File \"%source\" changed while it was being read\n\nФайл изменился, пока его читали: его, видимо, ещё "
-           "записывают или копируют. Дождитесь конца записи и повторите шаг.";
+           "записывают или копируют. Дождитесь конца записи и преобразуйте файл снова.";
+    QTest::newRow("anything unforeseen")
+        << "unforeseen"
+        << "Непредвиденная ошибка.\n\nШаг не выполнен: нажмите ту же кнопку (или выберите ту же команду) снова, а "
+           "если ошибка повторится, перезапустите программу.";
   }
 
   void everyOtherErrorIsExplained() {
@@ -241,6 +249,8 @@ class ErrorReportTest : public QObject {
       error = std::make_exception_ptr(kelvaro::FileInUseError(result));
     } else if (kind == "changed source") {
       error = std::make_exception_ptr(kelvaro::SourceChangedError(source));
+    } else if (kind == "unforeseen") {
+      error = std::make_exception_ptr(42);
     } else {
       writes = StepWrites::kWorkFiles;
       const int code = kind == "work disk full" ? 101 : kind == "work access denied" ? 5 : 2;

@@ -210,8 +210,8 @@ class WindowReadStepTest : public QObject {
     if (line == 0) {
       QVERIFY(told.empty());
     } else {
-      QCOMPARE(told, std::vector<QString>{QString("Файл заканчивается знаком Ctrl-Z в строке %1: строки после него не "
-                                                  "преобразуются.")
+      QCOMPARE(told, std::vector<QString>{QString("Файл заканчивается символом Ctrl-Z в строке %1: строки после него не "
+                                                  "преобразуются. Проверьте, что файл скопирован целиком.")
                                               .arg(line)});
     }
     QVERIFY(f.window.texts(MessageKind::kCritical).empty());

@@ -110,7 +110,8 @@ class WindowRussianTest : public QObject {
     for (const QString& label : QStringList{"Перейти к:", "&Имя файла:", "Типы файлов:"}) QVERIFY2(labels.contains(label), qPrintable(labels.join('|')));
     QVERIFY2(buttons.contains("&Открыть") && buttons.contains("Отмена"), qPrintable(buttons.join('|')));
     // Exports first, opened in the folder of the path in the field.
-    QCOMPARE(filters, QStringList({"Файлы *.asc (*.asc *.ASC)", "Файлы Leica GSI *.gsi (*.gsi *.GSI)", "Все файлы (*)"}));
+    QCOMPARE(filters,
+             QStringList({"Файлы *.asc (*.asc *.ASC)", "Файлы Leica GSI *.gsi (*.gsi *.GSI)", "Все файлы (*)"}));
     QCOMPARE(QDir(folder), QDir(QString::fromStdString(f.dir.path().string())));
 #ifndef _WIN32
     // On Windows the system names its own file types.

@@ -243,7 +243,7 @@ class WindowStepsTest : public QObject {
     QCOMPARE(w.messages[0].text,
              QString("Ошибка: Invalid input (код 106).\n\nСтрока 2 исходного файла:\nP2 200 0 5 12,5 0 89 59 59\n\n"
                      "В числе «12,5» дробная часть отделена запятой, а нужна точка: напишите «12.5» в этой строке "
-                     "исходного файла и повторите шаг."));
+                     "исходного файла и нажмите «Упорядочить файл 00.asc», затем «Копировать для *.asc.csv»."));
     QCOMPARE(w.messages[0].cursor, std::nullopt);  // the busy cursor is gone before the report
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QVERIFY(w.isVisible());
