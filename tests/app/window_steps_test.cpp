@@ -46,13 +46,19 @@ ButtonStates StatesOf(const kelvaro::TfMain& w) {
 
 bool FolderIsEmpty(const std::string& folder) { return std::filesystem::is_empty(folder); }
 
-// Converts and saves `bytes` as the source `name`, one click each, as after
-// an earlier normalize; returns the source's path.
-std::string ConvertAndSave(WindowFixture& f, std::string_view name, const std::string& bytes) {
+// Converts `bytes` as the source `name` with one click, as after an earlier
+// normalize; returns the source's path.
+std::string Convert(WindowFixture& f, std::string_view name, const std::string& bytes) {
   const std::string source = f.write(name, bytes);
   f.window.FileNameEdit1->setText(Q(source));
   f.window.Button3->setEnabled(true);
   f.window.Button3->click();
+  return source;
+}
+
+// Converts and saves, one click each; returns the source's path.
+std::string ConvertAndSave(WindowFixture& f, std::string_view name, const std::string& bytes) {
+  const std::string source = Convert(f, name, bytes);
   f.window.Button4->click();
   return source;
 }
@@ -120,10 +126,7 @@ class WindowStepsTest : public QObject {
   void normalizeRereadsTheSourceThroughTheDisabledReadButton() {
     WindowFixture f;
     auto& w = f.window;
-    const std::string source = f.write("st1.asc", kP1Source + "\r\n");
-    w.FileNameEdit1->setText(Q(source));
-    w.Button3->setEnabled(true);
-    w.Button3->click();
+    const std::string source = Convert(f, "st1.asc", kP1Source + "\r\n");
     QVERIFY(!w.Button1->isEnabled());
 
     WriteFile(source, kP2Source + "\r\n");  // the source changed on disk
@@ -142,10 +145,7 @@ class WindowStepsTest : public QObject {
   void aFailedReadAfterAConversionIsNoDeadEnd() {
     WindowFixture f;
     auto& w = f.window;
-    const std::string source = f.write("st1.asc", kP1Source + "\r\n");
-    w.FileNameEdit1->setText(Q(source));
-    w.Button3->setEnabled(true);
-    w.Button3->click();
+    const std::string source = Convert(f, "st1.asc", kP1Source + "\r\n");
     QVERIFY(!w.Button1->isEnabled());
 
     w.FileNameEdit1->setText(Q(source + "x"));
