@@ -1,5 +1,7 @@
 #include "app/message_dialog.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
@@ -41,6 +43,13 @@ QStyle::StandardPixmap PixmapOf(MessageDialog::Icon icon) {
   return QStyle::SP_MessageBoxInformation;
 }
 
+// Assistive technology reads the message as an alert, as it reads Qt's own
+// message boxes: the box's name is its title, its description the text.
+QAccessibleInterface* MessageAccessibleFactory(const QString& class_name, QObject* object) {
+  if (class_name != QLatin1StringView(MessageDialog::staticMetaObject.className())) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
+}
+
 }  // namespace
 
 MessageDialog::MessageDialog(Icon icon, const QString& text, QWidget* parent)
@@ -48,6 +57,11 @@ MessageDialog::MessageDialog(Icon icon, const QString& text, QWidget* parent)
       text_(text),
       view_(new QTextEdit(this)),
       buttons_(new QDialogButtonBox(QDialogButtonBox::Ok, this)) {
+  static const bool accessible = [] {
+    QAccessible::installFactory(MessageAccessibleFactory);
+    return true;
+  }();
+  (void)accessible;
   setWindowTitle(QStringLiteral("Kelvaro"));
 
   auto* icon_label = new QLabel(this);
@@ -116,6 +130,12 @@ void MessageDialog::fitText() {
   const int tallest = std::max(metrics.height() * 3, screen.height() - kScreenMargin);
   view_->setFixedSize(width + (height > tallest ? view_->verticalScrollBar()->sizeHint().width() : 0),
                       std::min(height, tallest));
+}
+
+void MessageDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  QAccessibleEvent alert(this, QAccessible::Alert);
+  QAccessible::updateAccessibility(&alert);
 }
 
 void MessageDialog::keyPressEvent(QKeyEvent* event) {

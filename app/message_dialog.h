@@ -14,6 +14,7 @@ namespace kelvaro {
 // A long run without a space (a path, a line whose spaces were tabs) wraps
 // where the box ends instead of being cut off; a text too tall for the
 // screen scrolls. Ctrl+C copies the whole text when none is selected.
+// Assistive technology is told of it as of an alert, with the text.
 class MessageDialog : public QDialog {
   Q_OBJECT
 
@@ -31,6 +32,7 @@ class MessageDialog : public QDialog {
   QTextEdit* textView() const { return view_; }
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:

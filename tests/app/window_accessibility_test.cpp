@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "app/file_name_edit.h"
+#include "app/message_dialog.h"
 #include "app/pane_view.h"
 #include "tests/app/window_test_support.h"
 
@@ -128,6 +129,15 @@ class WindowAccessibilityTest : public QObject {
                                       QCOMPARE(pane->indexOfChild(child), closed);
                                     });
     QCOMPARE(pane->childCount(), closed);
+  }
+
+  // A message is an alert named by its title, its text the description.
+  void aMessageIsAnAlertWithItsText() {
+    kelvaro::MessageDialog message(kelvaro::MessageDialog::Icon::kCritical, "Ошибка: Disk Full (код 101).\n\nНа диске…");
+    QAccessibleInterface* accessible = Accessible(&message);
+    QCOMPARE(accessible->role(), QAccessible::AlertMessage);
+    QCOMPARE(accessible->text(QAccessible::Name), QString("Kelvaro"));
+    QCOMPARE(accessible->text(QAccessible::Description), QString("Ошибка: Disk Full (код 101).\n\nНа диске…"));
   }
 
   void browseButtonsAreNamed() {
