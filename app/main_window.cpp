@@ -340,6 +340,9 @@ void TfMain::runGuarded(Step step) {
     const std::exception_ptr error = std::current_exception();
     const StepWrites writes = savesResult(step) ? StepWrites::kResult : StepWrites::kWorkFiles;
     message(MessageKind::kCritical, DescribeError(error, sourcePath(), writes));
+    // The read button is off only to keep a whole table for its save; with
+    // none to save, a mended path must be readable again.
+    if (!Button4->isEnabled()) Button1->setEnabled(true);
     next = nextAfterFailure(step, error);
   }
   if (next != nullptr && next->isEnabled()) next->setFocus(Qt::OtherFocusReason);

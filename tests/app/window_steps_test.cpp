@@ -346,7 +346,8 @@ class WindowStepsTest : public QObject {
     QCOMPARE(w.texts(MessageKind::kCritical).size(), 1u);
     QVERIFY(w.texts(MessageKind::kCritical)[0].startsWith("Ошибка: Invalid input (код 106).\n\nСтрока 2 исходного файла:\n"));
     QCOMPARE(w.Memo2->paneText(), kP1Csv);  // the lines before the bad record
-    QVERIFY((StatesOf(w) == ButtonStates{false, true, false, false}));
+    // Nothing to save, so the read is on again.
+    QVERIFY((StatesOf(w) == ButtonStates{true, true, false, false}));
     w.Button4->click();
     QCOMPARE(ReadFile(source + ".csv"), kP1Csv);
     QCOMPARE(w.texts(MessageKind::kInformation).size(), 1u);  // the first save's alone
