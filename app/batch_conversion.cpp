@@ -1,13 +1,17 @@
 #include "app/batch_conversion.h"
 
 #include <QFile>
-#include <QMessageBox>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "app/error_report.h"
+#include "app/message_dialog.h"
+#include "app/replace_question.h"
 #include "app/warning_report.h"
-#include "app/wrappable_text.h"
 #include "conversion/convert_source.h"
+#include "conversion/result_names.h"
 #include "convert/file_path.h"
 #include "platform/batch_collector.h"
 
@@ -23,31 +27,58 @@ QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void Show(const QString& text, bool failed) {
+// Adds `text` to the file KELVARO_BATCH_REPORT names, for the tests; false
+// when it names none.
+bool AddedToReportFile(const QString& text) {
   const QByteArray report_file = qgetenv("KELVARO_BATCH_REPORT");
-  if (!report_file.isEmpty()) {
-    QFile out(QString::fromLocal8Bit(report_file));
-    if (out.open(QIODevice::Append)) out.write(text.toUtf8() + "\n---\n");
-    return;
+  if (report_file.isEmpty()) return false;
+  QFile out(QString::fromLocal8Bit(report_file));
+  if (out.open(QIODevice::Append)) out.write(text.toUtf8() + "\n---\n");
+  return true;
+}
+
+void Show(const QString& text, bool failed) {
+  if (AddedToReportFile(text)) return;
+  MessageDialog dialog(failed ? MessageDialog::Icon::kWarning : MessageDialog::Icon::kInformation, text);
+  dialog.exec();
+}
+
+// The workbook a source's conversion writes.
+std::string WorkbookOf(const std::string& source) { return ResultPathFor(source, ResultKind::kWorkbook); }
+
+// The sources of `all` whose workbook already exists.
+std::vector<std::string> WithWorkbooks(const std::vector<std::string>& all) {
+  std::vector<std::string> found;
+  std::error_code ignored;
+  for (const std::string& source : all) {
+    if (std::filesystem::exists(FilePath(WorkbookOf(source)), ignored)) found.push_back(source);
   }
-  QMessageBox box(failed ? QMessageBox::Warning : QMessageBox::Information, QStringLiteral("Kelvaro"),
-                  WrappableText(text), QMessageBox::Ok);
-  box.setTextFormat(Qt::PlainText);
-  box.exec();
+  return found;
 }
 
 }  // namespace
 
+bool AskToReplaceWorkbooks(const QString& question) {
+  // The tests' report file has no one to answer: the workbooks stay.
+  if (AddedToReportFile(question)) return false;
+  return MessageDialog::Ask(question, QStringLiteral("Заменить"), QStringLiteral("Не заменять"));
+}
+
 QString BatchReport(std::size_t total, const std::vector<BatchFailure>& failures, bool workbooks,
-                    const std::vector<BatchCutOff>& cut_off, const std::vector<BatchWarnings>& warned) {
-  const std::size_t converted = total - failures.size();
+                    const std::vector<BatchCutOff>& cut_off, const std::vector<BatchWarnings>& warned,
+                    std::size_t kept) {
+  const std::size_t converted = total - failures.size() - kept;
   QString report = QStringLiteral("Преобразовано файлов: %1 из %2.").arg(converted).arg(total);
   if (converted > 0) {
     report += workbooks ? QStringLiteral(" Книги *.asc.xlsx сохранены рядом с исходными файлами.")
                         : QStringLiteral(" Таблицы *.asc.csv сохранены рядом с исходными файлами.");
   }
+  if (kept > 0) {
+    report += QStringLiteral("\n\nНе преобразованы, чтобы не заменять уже готовые книги Excel: %1.").arg(kept);
+  }
   for (const BatchCutOff& file : cut_off) {
-    report += QStringLiteral("\n\n%1\nФайл заканчивается знаком Ctrl-Z в строке %2: строки после него не преобразованы.")
+    report += QStringLiteral("\n\n%1\nФайл заканчивается символом Ctrl-Z в строке %2: строки после него не "
+                             "преобразованы. Проверьте, что файл скопирован целиком.")
                   .arg(FromUtf8(file.source))
                   .arg(static_cast<qulonglong>(file.line));
   }
@@ -68,12 +99,12 @@ QString BatchReport(std::size_t total, const std::vector<BatchFailure>& failures
   return report;
 }
 
-int RunBatchConversion(const QStringList& arguments) {
+int RunBatchConversion(const QStringList& arguments, const ReplaceQuestion& ask) {
   QStringList files = arguments;
   const bool workbooks = !files.isEmpty() && files.front() == QStringLiteral("--xlsx");
   if (workbooks) files.removeFirst();
   if (files.isEmpty()) {
-    Show(QStringLiteral("Не выбран ни один файл *.asc: выберите файлы в Проводнике и выберите команду снова."), true);
+    Show(QStringLiteral("Не выбран ни один файл *.asc: выделите файлы в Проводнике и снова выберите команду."), true);
     return kNoFiles;
   }
   std::vector<std::string> sources;
@@ -84,7 +115,16 @@ int RunBatchConversion(const QStringList& arguments) {
     std::vector<BatchFailure> failures;
     std::vector<BatchCutOff> cut_off;
     std::vector<BatchWarnings> warned;
+    // One question for the whole selection; without a yes, the sources
+    // whose workbook exists are left out.
+    std::vector<std::string> keep = workbooks ? WithWorkbooks(all) : std::vector<std::string>();
+    if (!keep.empty()) {
+      QStringList named;
+      for (const std::string& source : keep) named << FromUtf8(WorkbookOf(source));
+      if (ask(ReplaceWorkbookQuestion(named))) keep.clear();
+    }
     for (const std::string& source : all) {
+      if (std::find(keep.begin(), keep.end(), source) != keep.end()) continue;
       try {
         const ConversionReport report =
             ConvertSource(source, TableFormat{}, nullptr, workbooks ? ResultKind::kWorkbook : ResultKind::kCsvTable);
@@ -95,7 +135,7 @@ int RunBatchConversion(const QStringList& arguments) {
       }
     }
     if (!failures.empty()) status = kSomeFailed;
-    Show(BatchReport(all.size(), failures, workbooks, cut_off, warned), !failures.empty());
+    Show(BatchReport(all.size(), failures, workbooks, cut_off, warned, keep.size()), !failures.empty());
   });
   return status;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,11 @@ struct BatchWarnings {
 // Ctrl-Z cut off, each converted file with the warnings of its records
 // (WarningLines), and for each failure (the first kMostFailuresShown of them)
 // the file and the report for that error as a file manager's run words it
-// (DescribeError), with the line of a bad record.
+// (DescribeError), with the line of a bad record. `kept` files were left
+// out, their existing workbooks not replaced.
 QString BatchReport(std::size_t total, const std::vector<BatchFailure>& failures, bool workbooks,
-                    const std::vector<BatchCutOff>& cut_off = {}, const std::vector<BatchWarnings>& warned = {});
+                    const std::vector<BatchCutOff>& cut_off = {}, const std::vector<BatchWarnings>& warned = {},
+                    std::size_t kept = 0);
 
 inline constexpr std::size_t kMostFailuresShown = 10;
 
@@ -46,9 +49,19 @@ inline constexpr std::size_t kMostFailuresShown = 10;
 // Explorer starts for one selection are converted in one run with one
 // message (RunAsOneBatch). When the environment variable
 // KELVARO_BATCH_REPORT names a file, the message is added to that file
-// instead of shown, for the tests. Returns the exit status: 0 when every file
+// instead of shown, for the tests. A workbook that already exists is
+// replaced only after `ask` says yes. Returns the exit status: 0 when every file
 // was converted (or another process of the selection converted them and
 // showed the message), 1 when any failed, 2 when no file was given.
-int RunBatchConversion(const QStringList& arguments);
+// Asked once, with ReplaceWorkbookQuestion, before workbooks that already
+// exist are replaced; true to replace them, else their sources are left out.
+using ReplaceQuestion = std::function<bool(const QString& question)>;
+
+// A message box of its own (the run has no window), answered "no" by
+// default. With KELVARO_BATCH_REPORT the question goes to that file and the
+// answer is "no".
+bool AskToReplaceWorkbooks(const QString& question);
+
+int RunBatchConversion(const QStringList& arguments, const ReplaceQuestion& ask = AskToReplaceWorkbooks);
 
 }  // namespace kelvaro

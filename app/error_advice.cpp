@@ -10,14 +10,8 @@ namespace kelvaro {
 
 namespace {
 
-// What the user does to try again: in the window the words of the step
-// that failed, after a file manager's run converting the file again.
-QString Again(ShownIn shown, const QString& in_window) {
-  return shown == ShownIn::kWindow ? in_window : QStringLiteral("преобразуйте файл снова");
-}
-
 QString MendTheLine(ShownIn shown) {
-  return QStringLiteral("в этой строке исходного файла и ") + Again(shown, QStringLiteral("повторите шаг")) + u'.';
+  return QStringLiteral("в этой строке исходного файла и ") + ConvertAgain(shown) + u'.';
 }
 
 // Where a copy of the source is read again: "прочитайте его оттуда" in the window.
@@ -42,6 +36,16 @@ QString Numbers(std::size_t count) {
 QString Quoted(const QString& text) { return QStringLiteral("«%1»").arg(text); }
 
 }  // namespace
+
+// What the user does to try again: in the window the words of the step
+// that failed, after a file manager's run converting the file again.
+QString Again(ShownIn shown, const QString& in_window) {
+  return shown == ShownIn::kWindow ? in_window : QStringLiteral("преобразуйте файл снова");
+}
+
+QString ConvertAgain(ShownIn shown) {
+  return Again(shown, QStringLiteral("нажмите «Упорядочить файл 00.asc», затем «Копировать для *.asc.csv»"));
+}
 
 QString RecordAdvice(const IoError& error, const QString& token, ShownIn shown) {
   const std::size_t number = error.number();
@@ -82,7 +86,8 @@ QString RecordAdvice(const IoError& error, const QString& token, ShownIn shown) 
              MendTheLine(shown);
     }
     case RecordFault::kOutOfRange:
-      return QStringLiteral("Число %1 слишком велико: исправьте его ").arg(Quoted(token)) + MendTheLine(shown);
+      return QStringLiteral("Число %1 выходит за допустимые пределы: исправьте его ").arg(Quoted(token)) +
+             MendTheLine(shown);
     case RecordFault::kTooLong:
       return QStringLiteral("Значение %1 длиннее %2 знаков и не может быть числом: исправьте его ")
                  .arg(Quoted(token))
@@ -90,18 +95,18 @@ QString RecordAdvice(const IoError& error, const QString& token, ShownIn shown) 
              MendTheLine(shown);
     case RecordFault::kNoSpace:
       return QStringLiteral(
-                 "Перед %1 вместо пробела стоит табуляция или другой невидимый знак: разделите столбцы пробелами ")
-                 .arg(Quoted(token)) +
-             MendTheLine(shown);
+                 "Перед %1 вместо пробела стоит табуляция или другой невидимый знак: разделите столбцы пробелами во "
+                 "всём файле (в этой строке и в остальных) и %2.")
+          .arg(Quoted(token), ConvertAgain(shown));
     case RecordFault::kTooWide: {
       const int width = number >= 1 && number <= kNumberCount ? kNumberFields[number - 1].normalized_width : 0;
       return QStringLiteral(
                  "Значение %1 (%2-е число) не помещается в свой столбец шириной %3 знаков и сливается с числом "
-                 "перед ним: проверьте, нет ли в нём лишних цифр, ")
-                 .arg(Quoted(token))
-                 .arg(number)
-                 .arg(width) +
-             MendTheLine(shown);
+                 "перед ним: проверьте в этой строке исходного файла, нет ли в нём лишних цифр, и %4.")
+          .arg(Quoted(token))
+          .arg(number)
+          .arg(width)
+          .arg(ConvertAgain(shown));
     }
     case RecordFault::kEncodingChanged:
       return QStringLiteral(
@@ -196,7 +201,7 @@ QString FileAdvice(const IoError& error, StepWrites writes, ShownIn shown) {
                "изменён).")
         .arg(save_again);
   }
-  const QString repeat = Again(shown, QStringLiteral("повторите шаг"));
+  const QString repeat = ConvertAgain(shown);
   if (error.Is(kDiskFull)) {
     return QStringLiteral(
                "На диске временной папки не хватило места для рабочих файлов программы: освободите место и %1.")
@@ -218,7 +223,7 @@ QString OpenAdvice(const FileOpenError& error, const std::string& source_path, S
   if (error.path() != source_path) {
     return QStringLiteral(
                "Рабочий файл во временной папке программы не прочитан: проверьте, что временная папка доступна, и %1.")
-        .arg(Again(shown, QStringLiteral("повторите шаг")));
+        .arg(ConvertAgain(shown));
   }
   if (error.not_a_file()) return QStringLiteral("Это не файл, а папка, устройство или канал: выберите файл *.asc.");
   const QFileInfo source(FromUtf8(source_path));

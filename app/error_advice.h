@@ -17,6 +17,14 @@ enum class StepWrites { kWorkFiles, kResult };
 // results only, never work files), nothing but the file to convert again.
 enum class ShownIn { kWindow, kFileManagerRun };
 
+// What the user does to try again: in the window `in_window` (the words of
+// the step), after a file manager's run "преобразуйте файл снова".
+QString Again(ShownIn shown, const QString& in_window);
+// In the window the buttons that read the source again and convert it (the
+// normalize step reads it again, the CSV step follows it); after a file
+// manager's run, converting the file again.
+QString ConvertAgain(ShownIn shown);
+
 // The Russian sentence an error report adds to the error's own text: what is
 // wrong and what the user can do about it.
 

@@ -154,9 +154,11 @@ QString DescribeWorkFolderError(const std::exception_ptr& error) {
 QString DescribeError(const std::exception_ptr& error, const std::string& source_path, StepWrites writes,
                       ShownIn shown) {
   const bool in_window = shown == ShownIn::kWindow;
-  const QString repeat = in_window ? QStringLiteral("повторите шаг") : QStringLiteral("преобразуйте файл снова");
+  const QString repeat = ConvertAgain(shown);
   const QString kUnknown =
-      in_window ? QStringLiteral("\n\nШаг не выполнен: повторите его, а если ошибка повторится, перезапустите программу.")
+      in_window ? QStringLiteral(
+                      "\n\nШаг не выполнен: нажмите ту же кнопку (или выберите ту же команду) снова, а если ошибка "
+                      "повторится, перезапустите программу.")
                 : QStringLiteral("\n\nФайл не преобразован: преобразуйте его снова.");
   try {
     std::rethrow_exception(error);
@@ -167,7 +169,10 @@ QString DescribeError(const std::exception_ptr& error, const std::string& source
   } catch (const SourceRefusal& e) {
     return DescribeRefusal(e, source_path);
   } catch (const std::bad_alloc&) {
-    return QStringLiteral("Ошибка: не хватило памяти. Закройте другие программы и %1.").arg(repeat);
+    return in_window ? QStringLiteral(
+                           "Ошибка: не хватило памяти. Закройте другие программы и нажмите ту же кнопку (или выберите "
+                           "ту же команду) снова.")
+                     : QStringLiteral("Ошибка: не хватило памяти. Закройте другие программы и преобразуйте файл снова.");
   } catch (const FileOpenError& e) {
     return FromUtf8(e.what()) + QStringLiteral("\n\n") + OpenAdvice(e, source_path, shown);
   } catch (const FileCreateError& e) {
@@ -187,11 +192,16 @@ QString DescribeError(const std::exception_ptr& error, const std::string& source
         .arg(kMaxSheetRows)
         .arg(instead);
   } catch (const WorkbookError& e) {
-    return QStringLiteral("Ошибка: книга Excel не записана (%1).").arg(FromUtf8(e.what()));
+    const QString instead = in_window ? QStringLiteral("таблицу можно сохранить и кнопкой «Сохранить в *.asc.csv»")
+                                      : QStringLiteral("файл можно преобразовать и в таблицу *.asc.csv");
+    return QStringLiteral(
+               "Ошибка: книгу Excel записать не удалось (сообщение библиотеки: %1). Прежняя книга, если она была, не "
+               "изменена. Проверьте, что на диске есть место и в папку можно записывать, и %2; %3.")
+        .arg(FromUtf8(e.what()), Again(shown, QStringLiteral("сохраните книгу снова")), instead);
   } catch (const std::exception& e) {
     return QStringLiteral("Ошибка: %1.").arg(FromUtf8(e.what())) + kUnknown;
   } catch (...) {
-    return QStringLiteral("Ошибка: неизвестная ошибка.") + kUnknown;
+    return QStringLiteral("Непредвиденная ошибка.") + kUnknown;
   }
 }
 

@@ -18,12 +18,14 @@ namespace {
 
 constexpr QSize kSmallestDialogSize(800, 480);
 
-// The platform's open-file dialog, with no file-type filter: the source may
-// have any extension. Where Qt draws the dialog itself, its detail columns
-// are as wide as their contents, which fixed widths would cut in Russian
-// ("Текстовый документ", dates, sizes).
+// The platform's open-file dialog, in the folder of the current path,
+// showing exports first; all files are a choice away, since the source is
+// told by its content, whatever its name. Where Qt draws the dialog itself,
+// its detail columns are as wide as their contents, which fixed widths would
+// cut in Russian ("Текстовый документ", dates, sizes).
 QString ChooseWithDialog(QWidget* parent, const QString& start_folder) {
   QFileDialog dialog(parent, QString(), start_folder);
+  dialog.setNameFilters(SourceFileFilters());
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
@@ -38,6 +40,12 @@ QString ChooseWithDialog(QWidget* parent, const QString& start_folder) {
 }
 
 }  // namespace
+
+QStringList SourceFileFilters() {
+  // Both cases: exports copied from an instrument's card are often upper case.
+  return {QStringLiteral("Файлы *.asc (*.asc *.ASC)"), QStringLiteral("Файлы Leica GSI *.gsi (*.gsi *.GSI)"),
+          QStringLiteral("Все файлы (*)")};
+}
 
 FileNameEdit::FileNameEdit(QWidget* parent)
     : QWidget(parent), edit_(new QLineEdit(this)), button_(new QToolButton(this)), chooser_(ChooseWithDialog) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -9,6 +10,9 @@ class QLineEdit;
 class QToolButton;
 
 namespace kelvaro {
+
+// The open-file dialog's filters: *.asc exports, Leica GSI files, all files.
+QStringList SourceFileFilters();
 
 // A path field with a browse button at its right end. The path is the field's
 // text: typing it and choosing a file in the open-file dialog both set it.

@@ -5,10 +5,10 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
@@ -23,12 +23,14 @@
 #include "app/error_report.h"
 #include "app/file_name_edit.h"
 #include "app/fixed_font.h"
+#include "app/message_dialog.h"
 #include "app/pane_view.h"
 #include "app/pasted_path.h"
+#include "app/replace_question.h"
+#include "app/screen_fit.h"
 #include "app/warning_report.h"
 #include "app/window_placement.h"
 #include "app/workbook_action.h"
-#include "app/wrappable_text.h"
 #include "conversion/result_names.h"
 #include "convert/csv_step.h"
 #include "convert/file_path.h"
@@ -88,6 +90,12 @@ QString DroppedFile(const QMimeData* data) {
 
 std::string ToStd(const QString& text) { return text.toUtf8().toStdString(); }
 
+// A saved file's path with its folder, as the system writes it: a relative
+// source path gives a result the user must be able to find.
+QString WholePath(const QString& path) {
+  return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+}
+
 // Runs `step` on the pane's bytes and shows the outcome in the pane, also
 // when the step fails part way (the pane then shows what it got so far). The
 // bytes are moved out for the while, not copied: a pane may hold a whole
@@ -120,7 +128,7 @@ TfMain::TfMain(std::unique_ptr<Workspace> work, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       work_(std::move(work)) {
   setWindowTitle(QStringLiteral("Kelvaro, v " KELVARO_VERSION " -- Обработка файла *.asc в файл *.asc.csv"));
-  setFixedSize(kClientWidth, kClientHeight);
+  form_ = FormFittedToScreen(*this, QSize(kClientWidth, kClientHeight), screen()->availableGeometry());
   setAcceptDrops(true);
 
   createLabels();
@@ -132,26 +140,27 @@ TfMain::TfMain(std::unique_ptr<Workspace> work, QWidget* parent)
   nameControls();
   connectSteps();
   centreOnScreen();
-  // The keyboard starts where the tab order does, not on a step button that
-  // a stray Space would press.
-  Memo1->setFocus();
+  // The keyboard starts in the source field, where the work starts: a path
+  // is typed or pasted and Enter reads it.
+  FileNameEdit1->setFocus();
 }
 
 TfMain::~TfMain() = default;
 
 void TfMain::createLabels() {
-  Label1 = Place(new QLabel(QStringLiteral("Найти файл *.asc :"), this), 2, 2, 96, 13);
+  Label1 = Place(new QLabel(QStringLiteral("Найти файл *.asc :"), form_), 2, 2, 96, 13);
   Label2 = Place(new QLabel(QStringLiteral("Имя файла *.asc.csv, подготовленного для Exel, и путь к папке в которую он "
                                            "будет сохранен:"),
-                            this),
+                            form_),
                  16, 576, 486, 13);
-  Label3 = Place(new QLabel(QStringLiteral("v " KELVARO_VERSION " — Kelvaro: *.asc → *.asc.csv"), this), 2, 624, 246, 13);
+  Label3 =
+      Place(new QLabel(QStringLiteral("v " KELVARO_VERSION " — Kelvaro: *.asc → *.asc.csv"), form_), 2, 624, 246, 13);
   FitCaptions({Label1, Label2, Label3});
 }
 
 void TfMain::createFileNameEdits() {
-  FileNameEdit1 = Place(new FileNameEdit(this), 2, 16, 576, 21);
-  FileNameEdit2 = Place(new FileNameEdit(this), 16, 592, 680, 21);
+  FileNameEdit1 = Place(new FileNameEdit(form_), 2, 16, 576, 21);
+  FileNameEdit2 = Place(new FileNameEdit(form_), 16, 592, 680, 21);
   // Only the program writes the result path.
   FileNameEdit2->setEnabled(false);
   Label1->setBuddy(FileNameEdit1);
@@ -159,19 +168,19 @@ void TfMain::createFileNameEdits() {
 }
 
 void TfMain::createStepButtons() {
-  Button1 = Place(StepButton(this, QStringLiteral("Читать из файла *.asc"), true), 2, 40, 336, 19);
-  Button3 = Place(StepButton(this, QStringLiteral("Копировать для *.asc.csv"), false), 376, 40, 328, 19);
-  Button2 = Place(StepButton(this, QStringLiteral("Упорядочить файл 00.asc"), true), 2, 552, 328, 19);
-  Button4 = Place(StepButton(this, QStringLiteral("Сохранить в *.asc.csv"), false), 376, 552, 328, 19);
+  Button1 = Place(StepButton(form_, QStringLiteral("Читать из файла *.asc"), true), 2, 40, 336, 19);
+  Button3 = Place(StepButton(form_, QStringLiteral("Копировать для *.asc.csv"), false), 376, 40, 328, 19);
+  Button2 = Place(StepButton(form_, QStringLiteral("Упорядочить файл 00.asc"), true), 2, 552, 328, 19);
+  Button4 = Place(StepButton(form_, QStringLiteral("Сохранить в *.asc.csv"), false), 376, 552, 328, 19);
 }
 
 void TfMain::createPanes() {
-  Memo1 = Place(new PaneView(this), 2, 64, 350, 480);
-  Memo2 = Place(new PaneView(this), 374, 64, 350, 480);
+  Memo1 = Place(new PaneView(form_), 2, 64, 350, 480);
+  Memo2 = Place(new PaneView(form_), 374, 64, 350, 480);
 }
 
 void TfMain::createExitButton() {
-  BitBtn1 = Place(new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), this),
+  BitBtn1 = Place(new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), form_),
                   640, 2, 75, 25);
   BitBtn1->setAutoDefault(false);
   BitBtn1->setFont(FixedPitchFont(kExitButtonPixelSize));
@@ -214,7 +223,10 @@ void TfMain::connectSteps() {
   // Enter in the source field is a click on the read button (nothing while
   // that is disabled, as before a converted table is saved).
   connect(FileNameEdit1, &FileNameEdit::returnPressed, Button1, &QPushButton::click);
-  connect(Button1, &QPushButton::clicked, this, [this] { runGuarded(&TfMain::Button1Click); });
+  connect(Button1, &QPushButton::clicked, this, [this] {
+    ctrl_z_told_.clear();  // a read of its own tells again
+    runGuarded(&TfMain::Button1Click);
+  });
   connect(Button2, &QPushButton::clicked, this, [this] { runGuarded(&TfMain::Button2Click); });
   connect(Button3, &QPushButton::clicked, this, [this] { runGuarded(&TfMain::Button3Click); });
   connect(Button4, &QPushButton::clicked, this, [this] { runGuarded(&TfMain::Button4Click); });
@@ -235,6 +247,11 @@ void TfMain::Button1Click() {
   FileNameEdit2->setText(QString());
   results_source_.clear();
   Button4->setEnabled(false);
+  // Between a conversion and its save the read button is off, so that the
+  // table is saved under its source's name. A read leaves no table to save,
+  // and whatever it finds, the read can be pressed again: a mended path is
+  // never a dead end.
+  Button1->setEnabled(true);
   if (source.isEmpty()) {
     message(MessageKind::kInformation, QStringLiteral("Необходимо выберать файл *.asc."));
     FileNameEdit1->setFocus();
@@ -250,10 +267,14 @@ void TfMain::Button1Click() {
   Button2->setEnabled(true);
   results_source_ = source;
   FileNameEdit2->setText(QString::fromStdString(ResultPathFor(ToStd(source), ResultKind::kCsvTable)));
-  // Records after a Ctrl-Z are never read; the user is told they are left out.
-  if (const std::size_t line = LineCutOffByCtrlZ(Memo1->paneText())) {
+  // Records after a Ctrl-Z are never read; the user is told they are left
+  // out once for a read, not again by each step that reads the same source.
+  const std::size_t line = LineCutOffByCtrlZ(Memo1->paneText());
+  const QString cut_off = line == 0 ? QString() : source + u'\n' + QString::number(line);
+  if (std::exchange(ctrl_z_told_, cut_off) != cut_off && line != 0) {
     message(MessageKind::kInformation,
-            QStringLiteral("Файл заканчивается знаком Ctrl-Z в строке %1: строки после него не преобразуются.")
+            QStringLiteral("Файл заканчивается символом Ctrl-Z в строке %1: строки после него не преобразуются. "
+                           "Проверьте, что файл скопирован целиком.")
                 .arg(static_cast<qulonglong>(line)));
   }
 }
@@ -288,13 +309,23 @@ void TfMain::Button3Click() {
 void TfMain::Button4Click() {
   const QString result = FileNameEdit2->text();
   SavePaneText(Memo2->paneText(), PathToSystem(ToStd(result)));
-  message(MessageKind::kInformation, QStringLiteral("См. в файле") + result);
+  message(MessageKind::kInformation, QStringLiteral("См. в файле") + WholePath(result));
   Button1->setEnabled(true);
 }
 
 void TfMain::SaveWorkbookClick() {
-  const QString workbook = SaveTableWorkbook(Memo2->paneText(), workspace().source_encoding(), results_source_);
+  const QString workbook =
+      WholePath(QString::fromStdString(ResultPathFor(ToStd(results_source_), ResultKind::kWorkbook)));
+  // A workbook is where a surveyor adds cells of their own in Excel; unlike
+  // the table it is replaced only when they say so.
+  if (QFileInfo::exists(workbook) && !confirmReplace(workbook)) return;
+  SaveTableWorkbook(Memo2->paneText(), workspace().source_encoding(), results_source_);
   message(MessageKind::kInformation, QStringLiteral("См. в файле") + workbook);
+}
+
+bool TfMain::confirmReplace(const QString& workbook) {
+  const CursorPause pause;
+  return askToReplace(ReplaceWorkbookQuestion({workbook}));
 }
 
 void TfMain::openSourceFile(const QString& path) {
@@ -306,12 +337,20 @@ void TfMain::runGuarded(Step step) {
   QWidget* next = nullptr;
   try {
     const BusyCursor busy;
+    // A step can take seconds (a workbook of a million records): the window
+    // is painted first, under the wait cursor, and not left showing the menu
+    // that started the step.
+    repaint();
+    stepStarting();
     (this->*step)();
     next = nextAfterDone(step);
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
     const StepWrites writes = savesResult(step) ? StepWrites::kResult : StepWrites::kWorkFiles;
     message(MessageKind::kCritical, DescribeError(error, sourcePath(), writes));
+    // The read button is off only to keep a whole table for its save; with
+    // none to save, a mended path must be readable again.
+    if (!Button4->isEnabled()) Button1->setEnabled(true);
     next = nextAfterFailure(step, error);
   }
   if (next != nullptr && next->isEnabled()) next->setFocus(Qt::OtherFocusReason);
@@ -358,11 +397,13 @@ void TfMain::message(MessageKind kind, const QString& text) {
 }
 
 void TfMain::showMessage(MessageKind kind, const QString& text) {
-  const auto icon = kind == MessageKind::kCritical ? QMessageBox::Critical : QMessageBox::Information;
-  QMessageBox box(icon, QStringLiteral("Kelvaro"), WrappableText(text), QMessageBox::Ok, this);
-  // A source line or a path is shown as it stands, never read as markup.
-  box.setTextFormat(Qt::PlainText);
-  box.exec();
+  const auto icon = kind == MessageKind::kCritical ? MessageDialog::Icon::kCritical : MessageDialog::Icon::kInformation;
+  MessageDialog dialog(icon, text, this);
+  dialog.exec();
+}
+
+bool TfMain::askToReplace(const QString& text) {
+  return MessageDialog::Ask(text, QStringLiteral("Заменить"), QStringLiteral("Не заменять"), this);
 }
 
 Workspace& TfMain::workspace() {

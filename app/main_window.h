@@ -64,6 +64,11 @@ class TfMain : public QWidget {
  protected:
   // Shows a modal message box with one OK button.
   virtual void showMessage(MessageKind kind, const QString& text);
+  // Called as a step starts, the wait cursor on and the window repainted.
+  virtual void stepStarting() {}
+  // Asks whether to replace the file named in `text`; true to replace. The
+  // default answer, for Enter, Escape or a closed box, is not to.
+  virtual bool askToReplace(const QString& text);
 
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -88,9 +93,15 @@ class TfMain : public QWidget {
   QWidget* nextAfterFailure(Step step, const std::exception_ptr& error);
   static bool savesResult(Step step);
   void message(MessageKind kind, const QString& text);
+  bool confirmReplace(const QString& workbook);
   Workspace& workspace();
   std::string sourcePath() const;
 
+  // Where the controls are placed: the window itself, or the content of its
+  // scroll area when the window is larger than the screen.
+  QWidget* form_ = this;
+  // The source and line of the Ctrl-Z the user was last told of.
+  QString ctrl_z_told_;
   std::unique_ptr<Workspace> work_;
   // The source whose results the result field names: the one read last,
   // empty when that read failed.

@@ -1,12 +1,14 @@
 #include "app/pane_accessibility.h"
 
 #include <QAccessibleWidget>
+#include <QMenu>
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <vector>
 
+#include "app/main_window.h"
 #include "app/pane_text_area.h"
 
 namespace kelvaro {
@@ -49,6 +51,23 @@ class PaneAccessible : public QAccessibleWidget, public QAccessibleTextInterface
     state.multiLine = true;
     state.selectableText = true;
     return state;
+  }
+
+  // The context menu, while it is open, is the pane's last child: it names
+  // the pane as its parent, but as a popup window of its own it is in no
+  // window's tree, where a screen reader's user would look for it.
+  int childCount() const override { return QAccessibleWidget::childCount() + (openMenu() != nullptr ? 1 : 0); }
+
+  QAccessibleInterface* child(int index) const override {
+    QMenu* menu = openMenu();
+    if (menu != nullptr && index == QAccessibleWidget::childCount()) return QAccessible::queryAccessibleInterface(menu);
+    return QAccessibleWidget::child(index);
+  }
+
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    QMenu* menu = openMenu();
+    if (menu != nullptr && child != nullptr && child->object() == menu) return QAccessibleWidget::childCount();
+    return QAccessibleWidget::indexOfChild(child);
   }
 
   // The pane's name is given to the pane, the view's parent.
@@ -245,6 +264,13 @@ class PaneAccessible : public QAccessibleWidget, public QAccessibleTextInterface
     return text(ToInt(from), ToInt(to));
   }
 
+  QMenu* openMenu() const {
+    for (QMenu* menu : area()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (menu->isVisible()) return menu;
+    }
+    return nullptr;
+  }
+
   mutable std::vector<qsizetype> starts_;
   mutable std::uint64_t indexed_version_ = 0;
 };
@@ -254,11 +280,19 @@ QAccessibleInterface* PaneAccessibleFactory(const QString&, QObject* object) {
   return nullptr;
 }
 
+// The program's window is read as a window (a frame), not as a plain client
+// area, as a top-level QWidget is by default.
+QAccessibleInterface* MainWindowAccessibleFactory(const QString& class_name, QObject* object) {
+  if (class_name != QLatin1StringView(TfMain::staticMetaObject.className()) || !object->isWidgetType()) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
 }  // namespace
 
 void InstallPaneAccessibility() {
   static const bool installed = [] {
     QAccessible::installFactory(PaneAccessibleFactory);
+    QAccessible::installFactory(MainWindowAccessibleFactory);
     return true;
   }();
   (void)installed;

@@ -8,7 +8,9 @@ class PaneTextArea;
 // widgets do: a read-only multi-line text (role EditableText, state
 // read-only) with the whole text, its lines, words and characters, the caret
 // and the selection, through QAccessibleTextInterface. Qt asks for it by the
-// factory this installs, once, before the first pane is shown.
+// factory this installs, once, before the first pane is shown. While the
+// pane's context menu is open, it is the pane's last child. The same
+// installation gives the main window the role of a window.
 //
 // A pane may hold tens of megabytes: only what is asked for is decoded (a
 // line, a range). The offsets of the lines are counted once for each new

@@ -341,6 +341,16 @@ void PaneTextArea::focusOutEvent(QFocusEvent* event) {
 void PaneTextArea::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::SelectAll)) return selectAll();
   if (event->matches(QKeySequence::Copy)) return copy();
+  // The menu key and Shift+F10 open the context menu on every platform, not
+  // only where the system turns them into a menu request (where it does, the
+  // request comes first and its open menu takes this key press).
+  const bool menu_key = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+  const bool shift_f10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+  if (menu_key || shift_f10) {
+    const QPoint at = viewport()->geometry().topLeft() + QPoint(line_height_, line_height_);
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, mapToGlobal(at), event->modifiers());
+    return contextMenuEvent(&request);
+  }
   struct Binding {
     QKeySequence::StandardKey move;
     QKeySequence::StandardKey select;

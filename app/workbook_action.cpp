@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QKeySequence>
 #include <QPushButton>
 
 #include "app/pane_view.h"
@@ -13,6 +14,8 @@
 namespace kelvaro {
 
 namespace {
+
+const QKeySequence kSaveWorkbookShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
 
 // Keeps an action's enabled state the same as a button's.
 class EnabledFollower : public QObject {
@@ -38,6 +41,12 @@ class EnabledFollower : public QObject {
 QAction* AddWorkbookAction(PaneView& pane, QPushButton& save_button) {
   auto* action = new QAction(QString::fromUtf8(kSaveWorkbookText), &pane);
   action->setObjectName(QStringLiteral("saveWorkbookAction"));
+  // Anywhere in the window, as "save as" is in other programs; the menu and
+  // the save button's tooltip show it.
+  action->setShortcut(kSaveWorkbookShortcut);
+  action->setShortcutVisibleInContextMenu(true);
+  save_button.setToolTip(QStringLiteral("Книгу Excel (*.xlsx) сохраняет %1 или пункт меню правой панели «%2».")
+                             .arg(kSaveWorkbookShortcut.toString(QKeySequence::NativeText), action->text()));
   new EnabledFollower(action, &save_button);
   pane.addMenuAction(action);
   return action;

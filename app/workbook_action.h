@@ -18,7 +18,8 @@ inline constexpr const char* kSaveWorkbookText = "Сохранить как кн
 // Adds «Сохранить как книгу Excel (*.xlsx)» to the context menu of `pane`,
 // after its own items, and returns it for the caller to connect. The item is
 // enabled exactly when `save_button` is, so that it too saves only a whole
-// table, and only under the name of the file it came from.
+// table, and only under the name of the file it came from. Ctrl+Shift+S
+// triggers it anywhere in the window; `save_button`'s tooltip tells so.
 QAction* AddWorkbookAction(PaneView& pane, QPushButton& save_button);
 
 // Saves the CSV table `table` of the source at `source`, encoded as

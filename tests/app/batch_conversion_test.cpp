@@ -67,7 +67,8 @@ class BatchConversionTest : public QObject {
     QCOMPARE(Run(dir, {Q(source)}, message), 0);
     QCOMPARE(message, "Преобразовано файлов: 1 из 1. Таблицы *.asc.csv сохранены рядом с исходными файлами.\n\n" +
                           Q(source) +
-                          "\nФайл заканчивается знаком Ctrl-Z в строке 2: строки после него не преобразованы.\n---\n");
+                          "\nФайл заканчивается символом Ctrl-Z в строке 2: строки после него не преобразованы. "
+                          "Проверьте, что файл скопирован целиком.\n---\n");
   }
 
   void makesWorkbooksWithXlsx() {
@@ -80,6 +81,52 @@ class BatchConversionTest : public QObject {
                               "\n---\n"));
     QCOMPARE(ReadFile(good + ".xlsx").substr(0, 2), std::string("PK"));
     QVERIFY(!std::filesystem::exists(kelvaro::FilePath(good + ".csv")));
+  }
+
+  // Workbooks that exist are replaced only after one question for the
+  // whole selection; without a yes their sources are left out and told.
+  void existingWorkbooksAreReplacedOnlyAfterOneQuestion() {
+    TempDir dir;
+    const std::string done = dir / "st1.asc";
+    const std::string edited = dir / "st2.asc";
+    const std::string fresh = dir / "st3.asc";
+    for (const std::string& source : {done, edited, fresh}) WriteFile(source, kelvaro::test::kGood);
+    WriteFile(done + ".xlsx", "mine");
+    WriteFile(edited + ".xlsx", "mine too");
+
+    for (const bool replace : {false, true}) {
+      std::filesystem::remove(kelvaro::FilePath(fresh + ".xlsx"));
+      QStringList questions;
+      const auto ask = [&](const QString& question) {
+        questions << question;
+        return replace;
+      };
+      const std::string report = dir / "report.txt";
+      qputenv("KELVARO_BATCH_REPORT", QByteArray::fromStdString(report));
+      QCOMPARE(kelvaro::RunBatchConversion({"--xlsx", Q(done), Q(edited), Q(fresh)}, ask), 0);
+      qunsetenv("KELVARO_BATCH_REPORT");
+      const QString message = Q(ReadFile(report));
+      std::filesystem::remove(kelvaro::FilePath(report));
+
+      QCOMPARE(questions.size(), qsizetype{1});
+      QVERIFY2(questions[0].startsWith("Книги Excel уже есть (2):\n" + Q(done) + ".xlsx\n" + Q(edited) + ".xlsx\n"),
+               qPrintable(questions[0]));
+      QCOMPARE(ReadFile(fresh + ".xlsx").substr(0, 2), std::string("PK"));
+      if (replace) {
+        QCOMPARE(ReadFile(edited + ".xlsx").substr(0, 2), std::string("PK"));
+        QVERIFY2(message.startsWith("Преобразовано файлов: 3 из 3."), qPrintable(message));
+      } else {
+        QCOMPARE(ReadFile(edited + ".xlsx"), std::string("mine too"));
+        QCOMPARE(ReadFile(done + ".xlsx"), std::string("mine"));
+        QVERIFY2(message.startsWith("Преобразовано файлов: 1 из 3. Книги *.asc.xlsx сохранены рядом с исходными "
+                                    "файлами.\n\nНе преобразованы, чтобы не заменять уже готовые книги Excel: 2."),
+                 qPrintable(message));
+      }
+    }
+    // A table is replaced without a question, as the command line does.
+    QString message;
+    QCOMPARE(Run(dir, {Q(done)}, message), 0);
+    QVERIFY2(!message.contains("Заменить"), qPrintable(message));
   }
 
   void noFileIsAnErrorOfItsOwn() {

@@ -29,7 +29,8 @@ using kelvaro::test::WriteFile;
 namespace {
 
 const QString kEllipsis = QStringLiteral("…");
-const QString kMend = QStringLiteral(" в этой строке исходного файла и повторите шаг.");
+const QString kSteps = QStringLiteral("нажмите «Упорядочить файл 00.asc», затем «Копировать для *.asc.csv»");
+const QString kMend = " в этой строке исходного файла и " + kSteps + ".";
 
 QString ReportForLine(const std::string& source, std::size_t line) {
   IoError error(106);
@@ -101,12 +102,13 @@ class ErrorReportTest : public QObject {
                                 "прочитано как число: допишите недостающее число" + kMend;
     QTest::newRow("too wide") << QByteArray("P2 200 0 5 1234567.891 0 89 59 59")
                               << "Значение «1234567.891» (4-е число) не помещается в свой столбец шириной 10 знаков и "
-                                 "сливается с числом перед ним: проверьте, нет ли в нём лишних цифр," + kMend;
+                                 "сливается с числом перед ним: проверьте в этой строке исходного файла, нет ли в "
+                                 "нём лишних цифр, и " + kSteps + ".";
     QTest::newRow("tab") << QByteArray("P2 200 0 5 12 0 89 59\t59")
                          << "Перед «59» вместо пробела стоит табуляция или другой невидимый знак: разделите столбцы "
-                            "пробелами" + kMend;
+                            "пробелами во всём файле (в этой строке и в остальных) и " + kSteps + ".";
     QTest::newRow("beyond a double") << QByteArray("P2 200 0 5 1e999 0 89 59 59")
-                                     << "Число «1e999» слишком велико: исправьте его" + kMend;
+                                     << "Число «1e999» выходит за допустимые пределы: исправьте его" + kMend;
     QTest::newRow("300 digits") << "P2 200 0 5 12 0 89 59 " + QByteArray(300, '7')
                                 << "Значение «" + QString(40, '7') + "…» длиннее 255 знаков и не может быть числом: "
                                    "исправьте его" + kMend;
@@ -196,20 +198,22 @@ class ErrorReportTest : public QObject {
     QTest::newRow("work folder full")
         << "work disk full"
         << "Ошибка: Disk Full (код 101).\n\nНа диске временной папки не хватило места для рабочих файлов "
-           "программы: освободите место и повторите шаг."
+           "программы: освободите место и " + kSteps + "."
         << "";
     QTest::newRow("work folder closed")
         << "work access denied"
         << "Ошибка: Access denied (код 5).\n\nВо временную папку программы нельзя записывать: проверьте права на "
-           "неё (и что диск не защищён от записи) и повторите шаг."
+           "неё (и что диск не защищён от записи) и " + kSteps + "."
         << "";
     QTest::newRow("work file gone")
         << "work file missing"
         << "Ошибка: File not found (код 2).\n\nРабочий файл во временной папке программы недоступен: проверьте, "
-           "что временная папка есть и доступна для записи, и повторите шаг."
+           "что временная папка есть и доступна для записи, и " + kSteps + "."
         << "";
     QTest::newRow("too little memory")
-        << "memory" << "Ошибка: не хватило памяти. Закройте другие программы и повторите шаг."
+        << "memory"
+        << "Ошибка: не хватило памяти. Закройте другие программы и нажмите ту же кнопку (или выберите ту же команду) "
+           "снова."
         << "Ошибка: не хватило памяти. Закройте другие программы и преобразуйте файл снова.";
     QTest::newRow("source held open by another program")
         << "source in use"
@@ -228,7 +232,7 @@ class ErrorReportTest : public QObject {
     QTest::newRow("source changed while read")
         << "changed source"
         << "File \"%source\" changed while it was being read\n\nФайл изменился, пока его читали: его, видимо, ещё "
-           "записывают или копируют. Дождитесь конца записи и повторите шаг."
+           "записывают или копируют. Дождитесь конца записи и " + kSteps + "."
         << "File \"%source\" changed while it was being read\n\nФайл изменился, пока его читали: его, видимо, ещё "
            "записывают или копируют. Дождитесь конца записи и преобразуйте файл снова.";
     QTest::newRow("too many records for a workbook")
@@ -239,21 +243,30 @@ class ErrorReportTest : public QObject {
            "можно преобразовать в таблицу *.asc.csv.";
     QTest::newRow("workbook not written")
         << "workbook error"
-        << "Ошибка: книга Excel не записана (Cannot write the workbook: no memory)."
-        << "Ошибка: книга Excel не записана (Cannot write the workbook: no memory).";
+        << "Ошибка: книгу Excel записать не удалось (сообщение библиотеки: Cannot write the workbook: no memory). "
+           "Прежняя книга, если она была, не изменена. Проверьте, что на диске есть место и в папку можно "
+           "записывать, и сохраните книгу снова; таблицу можно сохранить и кнопкой «Сохранить в *.asc.csv»."
+        << "Ошибка: книгу Excel записать не удалось (сообщение библиотеки: Cannot write the workbook: no memory). "
+           "Прежняя книга, если она была, не изменена. Проверьте, что на диске есть место и в папку можно "
+           "записывать, и преобразуйте файл снова; файл можно преобразовать и в таблицу *.asc.csv.";
     QTest::newRow("refused record")
         << "refused record"
         << "Ошибка: Invalid input (код 106).\n\nСтрока 1 исходного файла:\nP2 1 2 3 12,5 5 6 7 8\n\nВ числе «12,5» "
-           "дробная часть отделена запятой, а нужна точка: напишите «12.5» в этой строке исходного файла и повторите "
-           "шаг."
+           "дробная часть отделена запятой, а нужна точка: напишите «12.5» в этой строке исходного файла и " +
+           kSteps + "."
         << "Ошибка: Invalid input (код 106).\n\nСтрока 1 исходного файла:\nP2 1 2 3 12,5 5 6 7 8\n\nВ числе «12,5» "
            "дробная часть отделена запятой, а нужна точка: напишите «12.5» в этой строке исходного файла и "
            "преобразуйте файл снова.";
     QTest::newRow("any other error")
         << "other"
-        << "Ошибка: standard output was closed.\n\nШаг не выполнен: повторите его, а если ошибка повторится, "
-           "перезапустите программу."
+        << "Ошибка: standard output was closed.\n\nШаг не выполнен: нажмите ту же кнопку (или выберите ту же "
+           "команду) снова, а если ошибка повторится, перезапустите программу."
         << "Ошибка: standard output was closed.\n\nФайл не преобразован: преобразуйте его снова.";
+    QTest::newRow("anything unforeseen")
+        << "unforeseen"
+        << "Непредвиденная ошибка.\n\nШаг не выполнен: нажмите ту же кнопку (или выберите ту же команду) снова, а "
+           "если ошибка повторится, перезапустите программу."
+        << "Непредвиденная ошибка.\n\nФайл не преобразован: преобразуйте его снова.";
   }
 
   void everyOtherErrorIsExplained() {
@@ -311,6 +324,8 @@ class ErrorReportTest : public QObject {
       error = std::make_exception_ptr(refused);
     } else if (kind == "other") {
       error = std::make_exception_ptr(std::runtime_error("standard output was closed"));
+    } else if (kind == "unforeseen") {
+      error = std::make_exception_ptr(42);
     } else {
       writes = StepWrites::kWorkFiles;
       const int code = kind == "work disk full" ? 101 : kind == "work access denied" ? 5 : 2;

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "app/file_name_edit.h"
+#include "app/message_dialog.h"
 #include "app/pane_view.h"
 #include "tests/app/window_test_support.h"
 
@@ -102,6 +103,41 @@ class WindowAccessibilityTest : public QObject {
     QVERIFY(accessible != nullptr);
     QCOMPARE(accessible->text(QAccessible::Name), name);
     QCOMPARE(int(accessible->role()), role);
+  }
+
+  // The window is a window (a frame) with the program's title; the pane's
+  // context menu, while open, is found under the pane.
+  void theWindowIsAWindowAndAnOpenMenuIsInItsTree() {
+    WindowFixture f;
+    auto& w = f.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QAccessibleInterface* window = Accessible(&w);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), w.windowTitle());
+
+    QWidget* area = w.Memo2->focusProxy();
+    QAccessibleInterface* pane = Accessible(area);
+    const int closed = pane->childCount();
+    kelvaro::test::InspectWhatOpens([&] { QTest::keyClick(area, Qt::Key_Menu); },
+                                    [&](QWidget* menu) {
+                                      QCOMPARE(pane->childCount(), closed + 1);
+                                      QAccessibleInterface* child = pane->child(closed);
+                                      QVERIFY(child != nullptr);
+                                      QCOMPARE(child->object(), menu);
+                                      QCOMPARE(child->role(), QAccessible::PopupMenu);
+                                      QCOMPARE(pane->indexOfChild(child), closed);
+                                    });
+    QCOMPARE(pane->childCount(), closed);
+  }
+
+  // A message is an alert named by its title, its text the description.
+  void aMessageIsAnAlertWithItsText() {
+    kelvaro::MessageDialog message(kelvaro::MessageDialog::Icon::kCritical, "Ошибка: Disk Full (код 101).\n\nНа диске…");
+    QAccessibleInterface* accessible = Accessible(&message);
+    QCOMPARE(accessible->role(), QAccessible::AlertMessage);
+    QCOMPARE(accessible->text(QAccessible::Name), QString("Kelvaro"));
+    QCOMPARE(accessible->text(QAccessible::Description), QString("Ошибка: Disk Full (код 101).\n\nНа диске…"));
   }
 
   void browseButtonsAreNamed() {

@@ -130,20 +130,19 @@ class WindowLayoutTest : public QObject {
                                                     "BitBtn1", "FileNameEdit1", "FileNameEdit2"}));
   }
 
-  // The keyboard starts where the tab order does, so a stray Space runs no step.
-  void keyboardStartsInTheLeftPane() {
+  // The keyboard starts in the source field: a typed path and Enter read it.
+  void keyboardStartsInTheSourceField() {
     WindowFixture fixture;
     RecordingWindow& w = fixture.window;
+    const std::string source = fixture.write("st1.asc", "P1 1 2 3 4 5 6 7 8\r\n");
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QCOMPARE(QApplication::focusWidget(), w.Memo1->focusProxy());
+    QCOMPARE(QApplication::focusWidget(), w.FileNameEdit1->focusProxy());
 
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(source));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QVERIFY(w.messages.empty());  // the read step would ask for a file
-    QCOMPARE(QApplication::focusWidget(), w.Memo1->focusProxy());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), w.Memo2->focusProxy());
+    QVERIFY(w.messages.empty());
+    QCOMPARE(w.Memo1->paneText(), std::string("P1 1 2 3 4 5 6 7 8\r\n"));
   }
 
   void windowIsFixedSizeAndTitled() {

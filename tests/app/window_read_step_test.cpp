@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <algorithm>
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -183,8 +184,9 @@ class WindowReadStepTest : public QObject {
   }
 
   // Records after a Ctrl-Z are not read: the read says so once, with the
-  // Ctrl-Z's line, also when it runs as the first part of the CSV step, and
-  // the conversion goes on with the records before it.
+  // Ctrl-Z's line, and the normalize and the CSV step that read the source
+  // again after it do not repeat it; the conversion goes on with the records
+  // before it.
   void aCtrlZBeforeMoreRecordsIsToldOnce_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("line");  // 0: nothing to tell
@@ -199,21 +201,29 @@ class WindowReadStepTest : public QObject {
     QFETCH(int, line);
     WindowFixture f;
     f.window.FileNameEdit1->setText(Q(f.write("st1.asc", file.toStdString())));
-    f.window.Button3->setEnabled(true);
 
+    f.window.Button1->click();
+    f.window.Button2->click();
     f.window.Button3->click();
 
     const std::vector<QString> told = f.window.texts(MessageKind::kInformation);
     if (line == 0) {
       QVERIFY(told.empty());
     } else {
-      QCOMPARE(told, std::vector<QString>{QString("Файл заканчивается знаком Ctrl-Z в строке %1: строки после него не "
-                                                  "преобразуются.")
+      QCOMPARE(told, std::vector<QString>{QString("Файл заканчивается символом Ctrl-Z в строке %1: строки после него не "
+                                                  "преобразуются. Проверьте, что файл скопирован целиком.")
                                               .arg(line)});
     }
     QVERIFY(f.window.texts(MessageKind::kCritical).empty());
     QVERIFY(f.window.Memo2->paneText().starts_with("P1      ;   1;  2;  3;"));
     QVERIFY(f.window.Button4->isEnabled());
+
+    // A read of its own, after the save, tells again.
+    f.window.Button4->click();
+    f.window.Button1->click();
+    const std::vector<QString> all = f.window.texts(MessageKind::kInformation);
+    QCOMPARE(std::count_if(all.begin(), all.end(), [](const QString& text) { return text.contains("Ctrl-Z"); }),
+             std::ptrdiff_t(told.size() * 2));
   }
 
   // Nothing after a Ctrl-Z takes part in judging a source's encoding: a UTF-8

@@ -1,14 +1,13 @@
 // The window's decisions that need no window: the path taken from a pasted
-// text, where the window goes on a screen, and where a message may wrap.
+// text, where the window goes on a screen and the size it gets there.
 #include <QtTest>
 
 #include "app/pasted_path.h"
+#include "app/screen_fit.h"
 #include "app/window_placement.h"
-#include "app/wrappable_text.h"
 
 using kelvaro::PastedPath;
 using kelvaro::WindowTopLeft;
-using kelvaro::WrappableText;
 
 class WindowRulesTest : public QObject {
   Q_OBJECT
@@ -30,6 +29,12 @@ class WindowRulesTest : public QObject {
     QTest::newRow("empty quotes") << "\"\"" << "";
     QTest::newRow("a lone quote") << "\"" << "\"";
     QTest::newRow("white space only") << " \r\n" << "";
+    QTest::newRow("zero-width spaces of a wrapped message") << "/home/ivan/\u200Bst1.asc\u200B" << "/home/ivan/st1.asc";
+    QTest::newRow("direction marks and a byte order mark")
+        << "\u202A\uFEFF\"C:\\Съёмка\\st1.asc\"\u200E\u202C" << "C:\\Съёмка\\st1.asc";
+    QTest::newRow("a word joiner and a soft hyphen") << "st\u20601\u00AD.asc" << "st1.asc";
+    QTest::newRow("a format character beyond the first plane") << "st1\U000E0001.asc" << "st1.asc";
+    QTest::newRow("a letter beyond the first plane stays") << "\U0001D49C.asc" << "\U0001D49C.asc";
   }
 
   void pastedPath() {
@@ -60,25 +65,21 @@ class WindowRulesTest : public QObject {
     QCOMPARE(WindowTopLeft(available, window), topLeft);
   }
 
-  void wrappableText_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("run");
-    QTest::addColumn<QString>("wrappable");
-    const QString z(QChar(0x200B));
-    QTest::newRow("short words stay") << "P2 200 0 5 12,5" << 4 << "P2 200 0 5 12,5";
-    QTest::newRow("a run of exactly the length") << "abc def" << 3 << "abc def";
-    QTest::newRow("a longer run") << "aaaaabbbbbc" << 5 << "aaaaa" + z + "bbbbb" + z + "c";
-    QTest::newRow("each run counts alone") << "aaaab\tccccd" << 4 << "aaaa" + z + "b\tcccc" + z + "d";
-    QTest::newRow("line breaks end a run") << "aaaa\nbbbb" << 4 << "aaaa\nbbbb";
-    QTest::newRow("never inside a surrogate pair") << "ab😀c" << 2 << "ab" + z + "😀c";
-    QTest::newRow("a pair counts as one") << "a😀bc" << 2 << "a😀" + z + "bc";
+  void fittedClientSize_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("fitted");
+    const QSize kelvaro(724, 637);
+    QTest::newRow("room enough") << QRect(0, 0, 1920, 1040) << kelvaro;
+    QTest::newRow("just room for the frame") << QRect(0, 0, 732, 671) << kelvaro;
+    QTest::newRow("200 % on 1280 x 1024") << QRect(0, 0, 640, 488) << QSize(632, 454);
+    QTest::newRow("too low: a vertical bar") << QRect(0, 0, 1280, 600) << QSize(724 + 16, 566);
+    QTest::newRow("too narrow: a horizontal bar") << QRect(100, 0, 700, 1000) << QSize(692, 637 + 16);
   }
 
-  void wrappableText() {
-    QFETCH(QString, text);
-    QFETCH(int, run);
-    QFETCH(QString, wrappable);
-    QCOMPARE(WrappableText(text, run), wrappable);
+  void fittedClientSize() {
+    QFETCH(QRect, available);
+    QFETCH(QSize, fitted);
+    QCOMPARE(kelvaro::FittedClientSize(QSize(724, 637), available, QMargins(4, 30, 4, 4), 16), fitted);
   }
 };
 

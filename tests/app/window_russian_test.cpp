@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTreeView>
+#include <QDir>
 #include <QtTest>
 #include <filesystem>
 
@@ -63,7 +64,8 @@ class WindowRussianTest : public QObject {
     QString title;
     QStringList labels;
     QStringList buttons;
-    QString filter;
+    QStringList filters;
+    QString folder;
     QString folder_type;
     InspectWhatOpens([&] { f.window.FileNameEdit1->browseButton()->click(); },
                      [&](QWidget* opened) {
@@ -74,7 +76,9 @@ class WindowRussianTest : public QObject {
                        for (const QPushButton* button : dialog->findChildren<QPushButton*>()) {
                          if (button->isVisible()) buttons << button->text();
                        }
-                       filter = dialog->findChild<QComboBox*>("fileTypeCombo")->currentText();
+                       const auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+                       for (int i = 0; i < types->count(); ++i) filters << types->itemText(i);
+                       folder = dialog->directory().absolutePath();
                        // The source's row: its size, type and date are shown whole.
                        const QTreeView* view = dialog->findChild<QTreeView*>("treeView");
                        const auto row_of = [view](const QString& name) {
@@ -105,7 +109,10 @@ class WindowRussianTest : public QObject {
     QCOMPARE(title, QString("Открыть"));
     for (const QString& label : QStringList{"Перейти к:", "&Имя файла:", "Типы файлов:"}) QVERIFY2(labels.contains(label), qPrintable(labels.join('|')));
     QVERIFY2(buttons.contains("&Открыть") && buttons.contains("Отмена"), qPrintable(buttons.join('|')));
-    QCOMPARE(filter, QString("Все файлы (*)"));
+    // Exports first, opened in the folder of the path in the field.
+    QCOMPARE(filters,
+             QStringList({"Файлы *.asc (*.asc *.ASC)", "Файлы Leica GSI *.gsi (*.gsi *.GSI)", "Все файлы (*)"}));
+    QCOMPARE(QDir(folder), QDir(QString::fromStdString(f.dir.path().string())));
 #ifndef _WIN32
     // On Windows the system names its own file types.
     QCOMPARE(folder_type, QString("Папка"));

@@ -1,7 +1,9 @@
 // The steps as the buttons run them: each re-runs the one before it, errors
 // end in one report and leave the window as it was, and the whole workflow
 // from a source file to the saved CSV table.
+#include <QClipboard>
 #include <QDir>
+#include <QTextEdit>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -11,6 +13,7 @@
 #include <filesystem>
 
 #include "app/file_name_edit.h"
+#include "app/message_dialog.h"
 #include "app/pane_view.h"
 #include "tests/app/window_test_support.h"
 
@@ -43,13 +46,19 @@ ButtonStates StatesOf(const kelvaro::TfMain& w) {
 
 bool FolderIsEmpty(const std::string& folder) { return std::filesystem::is_empty(folder); }
 
-// Converts and saves `bytes` as the source `name`, one click each, as after
-// an earlier normalize; returns the source's path.
-std::string ConvertAndSave(WindowFixture& f, std::string_view name, const std::string& bytes) {
+// Converts `bytes` as the source `name` with one click, as after an earlier
+// normalize; returns the source's path.
+std::string Convert(WindowFixture& f, std::string_view name, const std::string& bytes) {
   const std::string source = f.write(name, bytes);
   f.window.FileNameEdit1->setText(Q(source));
   f.window.Button3->setEnabled(true);
   f.window.Button3->click();
+  return source;
+}
+
+// Converts and saves, one click each; returns the source's path.
+std::string ConvertAndSave(WindowFixture& f, std::string_view name, const std::string& bytes) {
+  const std::string source = Convert(f, name, bytes);
   f.window.Button4->click();
   return source;
 }
@@ -117,10 +126,7 @@ class WindowStepsTest : public QObject {
   void normalizeRereadsTheSourceThroughTheDisabledReadButton() {
     WindowFixture f;
     auto& w = f.window;
-    const std::string source = f.write("st1.asc", kP1Source + "\r\n");
-    w.FileNameEdit1->setText(Q(source));
-    w.Button3->setEnabled(true);
-    w.Button3->click();
+    const std::string source = Convert(f, "st1.asc", kP1Source + "\r\n");
     QVERIFY(!w.Button1->isEnabled());
 
     WriteFile(source, kP2Source + "\r\n");  // the source changed on disk
@@ -128,9 +134,30 @@ class WindowStepsTest : public QObject {
 
     QCOMPARE(w.messages.size(), 0u);
     QCOMPARE(w.Memo1->paneText(), kP2Table);
-    // The read took the old table away: it no longer matches the source.
+    // The read took the old table away: it no longer matches the source,
+    // and with nothing left to save the read button is back.
     QCOMPARE(w.Memo2->paneText(), std::string());
-    QVERIFY((StatesOf(w) == ButtonStates{false, true, true, false}));
+    QVERIFY((StatesOf(w) == ButtonStates{true, true, true, false}));
+  }
+
+  // After an unsaved conversion a mistyped path fails the normalize; the
+  // corrected path is then read with Enter in its field.
+  void aFailedReadAfterAConversionIsNoDeadEnd() {
+    WindowFixture f;
+    auto& w = f.window;
+    const std::string source = Convert(f, "st1.asc", kP1Source + "\r\n");
+    QVERIFY(!w.Button1->isEnabled());
+
+    w.FileNameEdit1->setText(Q(source + "x"));
+    w.Button2->click();
+    QCOMPARE(w.texts(MessageKind::kCritical).size(), 1u);
+    QVERIFY((StatesOf(w) == ButtonStates{true, true, false, false}));
+
+    w.FileNameEdit1->setText(Q(source));
+    QTest::keyClick(w.FileNameEdit1->focusProxy(), Qt::Key_Return);
+    QCOMPARE(w.texts(MessageKind::kCritical).size(), 1u);
+    QCOMPARE(w.Memo1->paneText(), kP1Source + "\r\n");
+    QCOMPARE(w.FileNameEdit2->text(), Q(source + ".csv"));
   }
 
   // A table is only ever saved under the name of the source it came from.
@@ -218,7 +245,7 @@ class WindowStepsTest : public QObject {
     QCOMPARE(w.messages[0].text,
              QString("Ошибка: Invalid input (код 106).\n\nСтрока 2 исходного файла:\nP2 200 0 5 12,5 0 89 59 59\n\n"
                      "В числе «12,5» дробная часть отделена запятой, а нужна точка: напишите «12.5» в этой строке "
-                     "исходного файла и повторите шаг."));
+                     "исходного файла и нажмите «Упорядочить файл 00.asc», затем «Копировать для *.asc.csv»."));
     QCOMPARE(w.messages[0].cursor, std::nullopt);  // the busy cursor is gone before the report
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QVERIFY(w.isVisible());
@@ -250,38 +277,61 @@ class WindowStepsTest : public QObject {
 
     QString shown;
     QRect box_geometry;
-    QRect label_room;
-    QRect text_needs;
-    int label_needs_height = 0;
+    QSize view_room;
+    QSizeF text_needs;
     QTimer::singleShot(0, &w, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      auto* box = qobject_cast<kelvaro::MessageDialog*>(QApplication::activeModalWidget());
       if (box == nullptr) return;
       box_geometry = box->frameGeometry();
-      if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-        shown = label->text();
-        label_room = label->contentsRect();
-        text_needs = label->fontMetrics().boundingRect(label_room, Qt::TextWordWrap, label->text());
-        // The height as the label lays the text out and paints it: where the
-        // box lets its text be selected (on Windows), the label lays it out
-        // as a text document, whose lines the font's measure above does not
-        // match.
-        label_needs_height = label->heightForWidth(label_room.width());
-      }
+      shown = box->textView()->toPlainText();
+      view_room = box->textView()->viewport()->size();
+      text_needs = box->textView()->document()->size();
       box->accept();
     });
     w.Button2->click();
 
-    shown.remove(QChar(0x200B));  // the places the box may wrap at
+    // The text as it is, no character added to wrap it.
     const QString start = "Ошибка: Invalid input (код 106).\n\nСтрока 1 исходного файла:\n";
     QVERIFY2(shown.startsWith(start + QString::fromLatin1(line.left(200)) + "…\n\n"), qPrintable(shown.left(300)));
-    QVERIFY2(label_room.width() >= text_needs.width() && label_room.height() >= label_needs_height,
-             qPrintable(QString("the text needs %1x%2, the label has %3x%4")
+    QVERIFY2(view_room.width() >= text_needs.width() && view_room.height() >= text_needs.height(),
+             qPrintable(QString("the text needs %1x%2, the view has %3x%4")
                             .arg(text_needs.width())
-                            .arg(label_needs_height)
-                            .arg(label_room.width())
-                            .arg(label_room.height())));
+                            .arg(text_needs.height())
+                            .arg(view_room.width())
+                            .arg(view_room.height())));
     QVERIFY2(w.screen()->availableGeometry().contains(box_geometry),
              qPrintable(QString("%1x%2").arg(box_geometry.width()).arg(box_geometry.height())));
+  }
+
+  // A path copied from the message, selected or with Ctrl+C, is the path:
+  // pasted back into the source field it reads the file. A relative source
+  // path is named whole in the message, with its folder.
+  void aPathCopiedFromTheMessageIsThePath() {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "work");
+    kelvaro::TfMain w(std::make_unique<Workspace>(dir / "work"));
+    const std::string source = dir / "a-folder-name-longer-than-twenty-letters.asc";
+    WriteFile(source, kP1Source + "\r\n");
+    w.FileNameEdit1->setText(QDir::current().relativeFilePath(Q(source)));
+    w.Button3->setEnabled(true);
+    w.Button3->click();
+    w.show();
+
+    QString copied;
+    QTimer::singleShot(0, &w, [&] {
+      auto* box = qobject_cast<kelvaro::MessageDialog*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      QGuiApplication::clipboard()->clear();
+      QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+      copied = QGuiApplication::clipboard()->text();
+      box->accept();
+    });
+    w.Button4->click();
+
+    QCOMPARE(copied, QDir::toNativeSeparators(Q("См. в файле" + source + ".csv")));
+    w.FileNameEdit1->setText(copied.mid(QStringLiteral("См. в файле").size()).chopped(4));
+    w.Button1->click();  // a message here would wait for a click that never comes
+    QCOMPARE(w.Memo1->paneText(), kP1Source + "\r\n");
   }
 
   void aFailedConversionLeavesSaveDisabledAndTheEarlierResultIntact() {
@@ -298,7 +348,8 @@ class WindowStepsTest : public QObject {
     QCOMPARE(w.texts(MessageKind::kCritical).size(), 1u);
     QVERIFY(w.texts(MessageKind::kCritical)[0].startsWith("Ошибка: Invalid input (код 106).\n\nСтрока 2 исходного файла:\n"));
     QCOMPARE(w.Memo2->paneText(), kP1Csv);  // the lines before the bad record
-    QVERIFY((StatesOf(w) == ButtonStates{false, true, false, false}));
+    // Nothing to save, so the read is on again.
+    QVERIFY((StatesOf(w) == ButtonStates{true, true, false, false}));
     w.Button4->click();
     QCOMPARE(ReadFile(source + ".csv"), kP1Csv);
     QCOMPARE(w.texts(MessageKind::kInformation).size(), 1u);  // the first save's alone

@@ -32,6 +32,11 @@ void RecordingWindow::showMessage(MessageKind kind, const QString& text) {
   messages.push_back({kind, text, cursor ? std::optional(cursor->shape()) : std::nullopt});
 }
 
+bool RecordingWindow::askToReplace(const QString& text) {
+  questions.push_back(text);
+  return replace;
+}
+
 WindowFixture::WindowFixture() : window(WorkspaceIn(dir)) {}
 
 std::string WindowFixture::write(std::string_view name, std::string_view bytes) const {

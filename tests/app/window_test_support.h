@@ -20,17 +20,26 @@ struct ShownMessage {
   std::optional<Qt::CursorShape> cursor;
 };
 
-// The window with its message boxes recorded instead of shown.
+// The window with its message boxes and questions recorded instead of shown.
 class RecordingWindow : public TfMain {
  public:
   using TfMain::TfMain;
 
   std::vector<ShownMessage> messages;
+  // The questions asked, and the answer each gets.
+  std::vector<QString> questions;
+  bool replace = false;
+  // Called as each step starts.
+  std::function<void()> on_step_start;
 
   std::vector<QString> texts(MessageKind kind) const;
 
  protected:
   void showMessage(MessageKind kind, const QString& text) override;
+  bool askToReplace(const QString& text) override;
+  void stepStarting() override {
+    if (on_step_start) on_step_start();
+  }
 };
 
 // A recording window whose steps work in a folder of the test's own, next to

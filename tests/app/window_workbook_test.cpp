@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QtTest>
 #include <clocale>
+#include <optional>
 #include <filesystem>
 
 #include "app/file_name_edit.h"
@@ -64,6 +65,19 @@ QStringList MenuOf(kelvaro::PaneView* pane, QList<bool>* enabled = nullptr) {
       });
   return texts;
 }
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -155,6 +169,7 @@ class WindowWorkbookTest : public QObject {
     const std::string source = f.write("st1.asc", kSource);
     Convert(f, source);
     std::filesystem::create_directory(source + ".xlsx");  // a folder where the workbook would go
+    w.replace = true;
     WorkbookAction(w)->trigger();
     QCOMPARE(w.texts(MessageKind::kCritical),
              std::vector<QString>{Q("Unable to create file \"" + source + ".xlsx\"") +
@@ -162,6 +177,85 @@ class WindowWorkbookTest : public QObject {
                                   "сохраните снова."});
     QVERIFY(w.texts(MessageKind::kInformation).empty());
     QVERIFY(std::filesystem::is_directory(source + ".xlsx"));
+  }
+
+  // A workbook of the same name may hold a surveyor's own cells: it is
+  // replaced only when they answer yes; the table's save never asks.
+  void anExistingWorkbookIsReplacedOnlyWhenTheUserSaysSo() {
+    WindowFixture f;
+    auto& w = f.window;
+    const std::string source = f.write("st1.asc", kSource);
+    Convert(f, source);
+    WriteFile(source + ".xlsx", "the surveyor's own workbook");
+
+    WorkbookAction(w)->trigger();
+    QCOMPARE(w.questions.size(), 1u);
+    QVERIFY2(w.questions[0].startsWith(Q("Книга Excel уже есть:\n" + source + ".xlsx\n\nЗаменить её?")),
+             qPrintable(w.questions[0]));
+    QCOMPARE(ReadFile(source + ".xlsx"), std::string("the surveyor's own workbook"));
+    QVERIFY(w.messages.empty());
+    QVERIFY(w.Button4->isEnabled());
+
+    w.replace = true;
+    WorkbookAction(w)->trigger();
+    QCOMPARE(w.questions.size(), 2u);
+    QCOMPARE(ReadFile(source + ".xlsx").substr(0, 2), std::string("PK"));
+    QCOMPARE(w.texts(MessageKind::kInformation), std::vector<QString>{Q("См. в файле" + source + ".xlsx")});
+
+    WriteFile(source + ".csv", "an earlier table");
+    w.Button4->click();
+    QCOMPARE(w.questions.size(), 2u);
+    QCOMPARE(ReadFile(source + ".csv").substr(0, 3), std::string("P1 "));
+  }
+
+  // The workbook is reached from the keyboard: Ctrl+Shift+S anywhere in the
+  // window, shown in the save button's tooltip; the menu key and Shift+F10
+  // open the pane's menu, which holds the item.
+  void theWorkbookIsReachedFromTheKeyboard() {
+    WindowFixture f;
+    auto& w = f.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const std::string source = f.write("st1.asc", kSource);
+    Convert(f, source);
+    QVERIFY2(w.Button4->toolTip().contains("Ctrl+Shift+S"), qPrintable(w.Button4->toolTip()));
+
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::NoModifier}, {Qt::Key_F10, Qt::ShiftModifier}}) {
+      QStringList items;
+      InspectWhatOpens([&] { QTest::keyClick(w.Memo2->focusProxy(), key, modifiers); },
+                       [&](QWidget* opened) {
+                         for (const QAction* action : opened->actions()) items << action->text();
+                       });
+      QCOMPARE(items.back(), QString("Сохранить как книгу Excel (*.xlsx)"));
+    }
+
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.Memo1->setFocus();
+    QTest::keyClick(w.Memo1->focusProxy(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(w.texts(MessageKind::kInformation), std::vector<QString>{Q("См. в файле" + source + ".xlsx")});
+    QCOMPARE(ReadFile(source + ".xlsx").substr(0, 2), std::string("PK"));
+  }
+
+  // A long save shows the wait cursor over a window painted anew, not the
+  // menu that started it.
+  void aStepStartsUnderTheWaitCursorWithTheWindowRepainted() {
+    WindowFixture f;
+    auto& w = f.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    Convert(f, f.write("st1.asc", kSource));
+    PaintCounter paints(&w);
+    int paints_at_start = -1;
+    std::optional<Qt::CursorShape> cursor;
+    w.on_step_start = [&] {
+      paints_at_start = paints.count;
+      if (QApplication::overrideCursor() != nullptr) cursor = QApplication::overrideCursor()->shape();
+    };
+    WorkbookAction(w)->trigger();
+    QCOMPARE(paints_at_start, 1);
+    QCOMPARE(cursor, std::optional(Qt::WaitCursor));
+    QCOMPARE(w.texts(MessageKind::kInformation).size(), 1u);
   }
 };
 
