@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <string_view>
 
+#include "app/error_advice.h"
 #include "app/pane_decoding.h"
 #include "convert/text_encoding.h"
 
@@ -91,7 +92,8 @@ QString WarningReport(const ConversionWarnings& warnings) {
   if (warnings.empty()) return QString();
   return QStringLiteral(
              "Таблица составлена, но записи в этих строках исходного файла, похоже, неверны. Проверьте их; "
-             "исправив файл, нажмите «Копировать для *.asc.csv» снова.\n\n") +
+             "исправив файл, ") +
+         ConvertAgain(ShownIn::kWindow) + QStringLiteral(".\n\n") +
          WarningLines(warnings);
 }
 
