@@ -107,7 +107,26 @@ TEST(WorkFolderTest, AStartingWindowRemovesDeadWindowsFoldersOnly) {
   EXPECT_EQ(FoldersIn(temporary.path()).size(), 4u);
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+
+// The folder is held open while the workspace lives: nobody can rename it
+// and put another folder in its place.
+TEST(WorkFolderTest, TheWorkFolderCannotBeRenamedWhileItIsUsed) {
+  TempDir temporary;
+  const TemporaryFolderAt location(temporary.path());
+  fs::path folder;
+  {
+    const auto work = CreatePrivateWorkspace();
+    folder = work->folder();
+    std::error_code error;
+    fs::rename(folder, folder.string() + "-moved", error);
+    EXPECT_TRUE(error) << "the work folder was renamed while in use";
+    EXPECT_TRUE(fs::is_directory(folder));
+  }
+  EXPECT_FALSE(fs::exists(folder));
+}
+
+#else
 
 // Folders that only look like a dead run's keep what is in them: a shared
 // folder of the same kind of name (an exchange folder, mode 1777), and in a
