@@ -6,7 +6,7 @@
 # (--xlsx) every part but the one that holds the time it was written
 # (docProps/core.xml): the sheet's cells (xl/worksheets/sheet1.xml), its name
 # (xl/workbook.xml), the number formats (xl/styles.xml), and the rest. The sources are the sample
-# export, the conversion's fuzz seeds, and a few cases made here: the command
+# export, the conversion's fuzz seeds, and a few cases made here (GSI blocks among them): the command
 # line tests' good export, a missing source, a folder, an empty file, and a
 # path with Cyrillic letters, spaces and characters outside Windows-1251.
 #
@@ -40,11 +40,15 @@ printf 'P1 123 45 30 105.234 1.5 90 12 10\r\nP2 200 0 5 12 0 89 59 59\r\n' >"$so
 : >"$sources/made/empty.asc"
 cp "$root/samples/station1.asc" "$sources/made/Съёмка 2026/Ω 测量.asc"
 printf 'ST1 15 40 14 464.438 1.55 89 11 21\r\nBS2 248 17 39\r\n' >"$sources/made/Съёмка 2026/Иван 2.asc"
+# The instrument's own GSI blocks: GSI-16 and GSI-8, a block told and given no
+# row, and a distance in feet, refused.
+printf '*110001+0000000000000ST1 21.324+0000000001540140 22.324+0000000008911210 31..00+0000000000464438 87..00+0000000000001550 \r\n110002+00001001 21.322+00213085 22.322+00090139 31..00+00111913 \r\n110003+000000K5 21.324+21350000 \r\n' >"$sources/made/st1.gsi"
+printf '110001+00000001 21.324+01540140 22.324+08911210 31..01+00464438 \r\n' >"$sources/made/feet.gsi"
 cp -R "$sources" "$work/linux"
 cp -R "$sources" "$work/windows"
 
 # The source names, relative to the sources folder, one a line.
-names=$(cd "$sources" && find samples conversion made -name '*.asc' ! -type d | LC_ALL=C sort)
+names=$(cd "$sources" && find samples conversion made \( -name '*.asc' -o -name '*.gsi' \) ! -type d | LC_ALL=C sort)
 
 failures=0
 compared=0
