@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,13 +19,6 @@ inline std::string Utf8Of(const std::filesystem::path& path) {
   const std::u8string utf8 = path.u8string();
   return std::string(reinterpret_cast<const char*>(utf8.data()), utf8.size());
 }
-
-// A C stream that closes when it goes, for files only read, whose close
-// tells nothing.
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
 // The seam where a path held as UTF-8 text would be converted into the form
 // a system's file calls take. Every system Kelvaro runs on takes UTF-8 (the

@@ -6,6 +6,7 @@
 
 #include "convert/file_path.h"
 #include "convert/io_error.h"
+#include "convert/unique_file.h"
 #include "convert/line_breaks.h"
 #include "convert/text_encoding.h"
 

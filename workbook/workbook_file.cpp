@@ -6,6 +6,7 @@
 
 #include "convert/file_path.h"
 #include "convert/io_error.h"
+#include "convert/unique_file.h"
 #include "platform/private_workspace.h"
 #include "platform/replace_file.h"
 #include "platform/signal_clean_up.h"

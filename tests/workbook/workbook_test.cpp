@@ -16,6 +16,7 @@
 
 #include "convert/file_path.h"
 #include "convert/io_error.h"
+#include "convert/unique_file.h"
 #include "platform/c_numeric_locale.h"
 #include "tests/support/test_files.h"
 #include "tests/support/workbook_cells.h"
