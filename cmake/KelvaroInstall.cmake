@@ -29,6 +29,9 @@ if(UNIX AND NOT APPLE)
       DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
     install(FILES "${KELVARO_PACKAGING_DIR}/${KELVARO_APP_ID}.metainfo.xml"
       DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+    # The GSI files' type, which the desktop entry claims (shared-mime-info).
+    install(FILES "${KELVARO_PACKAGING_DIR}/kelvaro-gsi.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/mime/packages"
+      RENAME kelvaro.xml)
   endif()
 endif()
 

@@ -35,6 +35,7 @@ usr/share/icons/hicolor/scalable/apps/kelvaro.svg
 usr/share/man/man1/kelvaro-convert.1.gz
 usr/share/man/man1/kelvaro.1.gz
 usr/share/metainfo/example.kelvaro.kelvaro.metainfo.xml
+usr/share/mime/packages/kelvaro.xml
 EOF
 }
 
@@ -67,12 +68,20 @@ check_staged() {
   appstreamcli validate-tree --no-net "$usr" || fail "appstreamcli validate-tree"
 
   # The window reads one file it is given ("Open with", a file dropped on the
-  # launcher), but claims no file type: no MIME type is the surveyors' *.asc
-  # alone (application/pgp-signature has .asc too).
+  # launcher). It claims the Leica GSI type its package defines, and no other:
+  # no MIME type is the surveyors' *.asc alone (application/pgp-signature has
+  # .asc too).
   exec_line=$(sed -n 's/^Exec=//p' "$desktop")
   [ "$exec_line" = "kelvaro %f" ] || fail "Exec=$exec_line, expected the program and one file (%f)"
   [ -x "$usr/bin/${exec_line%% *}" ] || fail "Exec=$exec_line is not an installed program"
-  ! grep -q '^MimeType=' "$desktop" || fail "the desktop entry claims file types"
+  mime_types=$(sed -n 's/^MimeType=//p' "$desktop")
+  [ "$mime_types" = "application/x-leica-gsi;" ] || fail "the desktop entry claims '$mime_types', not the GSI type alone"
+  grep -q '<mime-type type="application/x-leica-gsi">' "$usr/share/mime/packages/kelvaro.xml" ||
+    fail "the package does not define application/x-leica-gsi"
+  if command -v update-mime-database >/dev/null; then
+    update-mime-database "$usr/share/mime" >/dev/null 2>&1 || fail "update-mime-database rejects kelvaro.xml"
+    grep -q '^application/x-leica-gsi:\*\.gsi$' "$usr/share/mime/globs" || fail "*.gsi is not application/x-leica-gsi"
+  fi
   icon=$(sed -n 's/^Icon=//p' "$desktop")
   [ -f "$usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "Icon=$icon is not an installed icon"
 
