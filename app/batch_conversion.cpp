@@ -70,8 +70,10 @@ QString BatchReport(std::size_t total, const std::vector<BatchFailure>& failures
   const std::size_t converted = total - failures.size() - kept;
   QString report = QStringLiteral("Преобразовано файлов: %1 из %2.").arg(converted).arg(total);
   if (converted > 0) {
-    report += workbooks ? QStringLiteral(" Книги *.asc.xlsx сохранены рядом с исходными файлами.")
-                        : QStringLiteral(" Таблицы *.asc.csv сохранены рядом с исходными файлами.");
+    // The sources may be exports (*.asc) and GSI files (*.gsi) alike: each
+    // result's name is its source's with the extension added.
+    report += workbooks ? QStringLiteral(" Книги Excel сохранены рядом с исходными файлами, к имени добавлено .xlsx.")
+                        : QStringLiteral(" Таблицы сохранены рядом с исходными файлами, к имени добавлено .csv.");
   }
   if (kept > 0) {
     report += QStringLiteral("\n\nНе преобразованы, чтобы не заменять уже готовые книги Excel: %1.").arg(kept);
@@ -104,7 +106,7 @@ int RunBatchConversion(const QStringList& arguments, const ReplaceQuestion& ask)
   const bool workbooks = !files.isEmpty() && files.front() == QStringLiteral("--xlsx");
   if (workbooks) files.removeFirst();
   if (files.isEmpty()) {
-    Show(QStringLiteral("Не выбран ни один файл *.asc: выделите файлы в Проводнике и снова выберите команду."), true);
+    Show(QStringLiteral("Не выбран ни один файл *.asc или *.gsi: выделите файлы в Проводнике и снова выберите команду."), true);
     return kNoFiles;
   }
   std::vector<std::string> sources;

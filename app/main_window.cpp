@@ -282,7 +282,7 @@ void TfMain::Button1Click() {
 void TfMain::Button2Click() {
   Button1Click();
   Workspace& work = workspace();
-  RunOnPane(*Memo1, [&work](PaneText& bytes) { NormalizeTable(work, bytes); });
+  RunOnPane(*Memo1, [&](PaneText& bytes) { NormalizeTable(work, bytes, normalized_); });
   Button3->setEnabled(true);
 }
 
@@ -294,7 +294,7 @@ void TfMain::Button3Click() {
     Button3->setEnabled(false);
   };
   CsvOutcome outcome = CsvOutcome::kDone;
-  RunOnPane(*Memo2, [&](PaneText& bytes) { outcome = ProduceCsvTable(work, bytes, switch_buttons); });
+  RunOnPane(*Memo2, [&](PaneText& bytes) { outcome = ProduceCsvTable(work, normalized_, bytes, switch_buttons); });
   if (outcome == CsvOutcome::kNoTableFile) {
     message(MessageKind::kInformation, QStringLiteral("В каталоге нет файла 00.asc"));
     return;
@@ -303,7 +303,7 @@ void TfMain::Button3Click() {
   // before the bad record, which must not replace a good earlier result. And
   // only under the name of the source it came from.
   Button4->setEnabled(!FileNameEdit2->text().isEmpty());
-  if (const QString told = WarningReport(work.warnings()); !told.isEmpty()) message(MessageKind::kInformation, told);
+  if (const QString told = WarningReport(normalized_.warnings); !told.isEmpty()) message(MessageKind::kInformation, told);
 }
 
 void TfMain::Button4Click() {
@@ -319,7 +319,7 @@ void TfMain::SaveWorkbookClick() {
   // A workbook is where a surveyor adds cells of their own in Excel; unlike
   // the table it is replaced only when they say so.
   if (QFileInfo::exists(workbook) && !confirmReplace(workbook)) return;
-  SaveTableWorkbook(Memo2->paneText(), workspace().source_encoding(), results_source_);
+  SaveTableWorkbook(Memo2->paneText(), normalized_.encoding, results_source_);
   message(MessageKind::kInformation, QStringLiteral("См. в файле") + workbook);
 }
 

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 
+#include "convert/normalized_source.h"
 #include "convert/workspace.h"
 
 class QLabel;
@@ -103,6 +104,8 @@ class TfMain : public QWidget {
   // The source and line of the Ctrl-Z the user was last told of.
   QString ctrl_z_told_;
   std::unique_ptr<Workspace> work_;
+  // What the last normalize step learned of its source, for the CSV step.
+  NormalizedSource normalized_;
   // The source whose results the result field names: the one read last,
   // empty when that read failed.
   QString results_source_;

@@ -15,17 +15,18 @@ namespace kelvaro {
 
 namespace {
 
-void WriteCsvTable(TextRecordFile& in, TextRecordFile& out, const Workspace& work, const TableFormat& format) {
+void WriteCsvTable(TextRecordFile& in, TextRecordFile& out, const NormalizedSource& learned,
+                   const TableFormat& format) {
   std::size_t record = 0;
   std::string table_line;
   while (!in.AtEnd()) {
     const std::string_view line = in.ReadRecordLine();
     if (Trim(line).empty()) continue;
-    const LineNumbers& record_lines = work.record_lines();
+    const LineNumbers& record_lines = learned.record_lines;
     const std::size_t source_line = record < record_lines.size() ? record_lines[record] : 0;
     ++record;
     table_line.clear();
-    AppendTableLine(line, source_line, work.source_encoding(), format, table_line);
+    AppendTableLine(line, source_line, learned.encoding, format, table_line);
     out.WriteRecordLine(table_line);
   }
   // An empty table saved would replace a good earlier result with nothing.
@@ -34,8 +35,8 @@ void WriteCsvTable(TextRecordFile& in, TextRecordFile& out, const Workspace& wor
 
 }  // namespace
 
-CsvOutcome ProduceCsvTable(Workspace& work, PaneText& pane, const std::function<void()>& once_loaded,
-                           const TableFormat& format) {
+CsvOutcome ProduceCsvTable(const Workspace& work, const NormalizedSource& learned, PaneText& pane,
+                           const std::function<void()>& once_loaded, const TableFormat& format) {
   TextRecordFile table(work.PathOf(kTableFile));
   TextRecordFile csv(work.PathOf(kCsvTableFile));
   std::error_code error;
@@ -51,7 +52,7 @@ CsvOutcome ProduceCsvTable(Workspace& work, PaneText& pane, const std::function<
         table_opened = true;
         csv.CreateForWriting();
         csv_created = true;
-        WriteCsvTable(table, csv, work, format);
+        WriteCsvTable(table, csv, learned, format);
       },
       [&] {
         if (table.IsOpen()) table.Close();

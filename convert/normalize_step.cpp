@@ -89,7 +89,7 @@ void RefuseAtMark(const std::optional<NotTextMark>& not_text, std::size_t source
 // blank. Reversing a reversed line once more (after a space) gives back its
 // source line, with a space before and after it, which reads as the same record.
 void WriteTable(TextRecordFile& in, TextRecordFile& out, const LineNumbers& origins,
-                const std::optional<NotTextMark>& not_text, Workspace& work) {
+                const std::optional<NotTextMark>& not_text, NormalizedSource& learned) {
   std::string prefixed;
   std::string restored;
   std::string normalized;
@@ -104,11 +104,11 @@ void WriteTable(TextRecordFile& in, TextRecordFile& out, const LineNumbers& orig
     prefixed += line;
     ReverseWords(prefixed, restored);
     ReadSourceRecord(restored, source_line, record);
-    checks.Check(record, source_line, work.source_encoding(), work.warnings());
+    checks.Check(record, source_line, learned.encoding, learned.warnings);
     normalized.clear();
-    AppendNormalizedLine(record, work.source_encoding(), normalized);
+    AppendNormalizedLine(record, learned.encoding, normalized);
     out.WriteRecordLine(normalized);
-    work.record_lines().push_back(static_cast<std::uint32_t>(source_line));
+    learned.record_lines.push_back(static_cast<std::uint32_t>(source_line));
   }
   RefuseAtMark(not_text, SIZE_MAX);
 }
@@ -117,7 +117,7 @@ void WriteTable(TextRecordFile& in, TextRecordFile& out, const LineNumbers& orig
 // records' lines of the normalized table. The blocks' words are apart by
 // blanks wherever they stand, so the export's reversals are not needed.
 void WriteGsiTable(TextRecordFile& in, TextRecordFile& out, const std::optional<NotTextMark>& not_text,
-                   Workspace& work) {
+                   NormalizedSource& learned) {
   GsiRecords records;
   RecordChecks checks;
   LongLineReduction long_line;
@@ -130,24 +130,25 @@ void WriteGsiTable(TextRecordFile& in, TextRecordFile& out, const std::optional<
       ++source_line;
       RefuseAtMark(not_text, source_line);
       const bool read = records.Read(block, source_line, record);
-      records.MoveWarningsTo(work.warnings());
+      records.MoveWarningsTo(learned.warnings);
       if (!read) continue;
-      checks.Check(record, source_line, work.source_encoding(), work.warnings());
+      checks.Check(record, source_line, learned.encoding, learned.warnings);
       normalized.clear();
-      AppendNormalizedLine(record, work.source_encoding(), normalized);
+      AppendNormalizedLine(record, learned.encoding, normalized);
       out.WriteRecordLine(normalized);
-      work.record_lines().push_back(source_line);
+      learned.record_lines.push_back(source_line);
     }
     RefuseAtMark(not_text, SIZE_MAX);
   } catch (...) {
-    records.MoveWarningsTo(work.warnings());
+    records.MoveWarningsTo(learned.warnings);
     throw;
   }
 }
 
 // The normalize step of a GSI source: its text goes to the prefixed file and
 // its records into the table file.
-void NormalizeGsiTable(Workspace& work, PaneText& pane, const std::optional<NotTextMark>& not_text) {
+void NormalizeGsiTable(const Workspace& work, PaneText& pane, const std::optional<NotTextMark>& not_text,
+                       NormalizedSource& learned) {
   TextRecordFile table(work.PathOf(kTableFile));
   TextRecordFile source(work.PathOf(kPrefixedFile));
   bool table_begun = false;
@@ -158,7 +159,7 @@ void NormalizeGsiTable(Workspace& work, PaneText& pane, const std::optional<NotT
         table.CreateForWriting();
         table_begun = true;
         pane.clear();
-        WriteGsiTable(source, table, not_text, work);
+        WriteGsiTable(source, table, not_text, learned);
       },
       [&] {
         CloseIfOpen(source);
@@ -193,17 +194,16 @@ void ReverseWords(std::string_view s, std::string& r) {
   }
 }
 
-void NormalizeTable(Workspace& work, PaneText& pane) {
+void NormalizeTable(const Workspace& work, PaneText& pane, NormalizedSource& learned) {
   TextRecordFile table(work.PathOf(kTableFile));
   TextRecordFile prefixed(work.PathOf(kPrefixedFile));
   TextRecordFile reversed(work.PathOf(kReversedFile));
   LineNumbers origins;
-  work.record_lines().clear();
-  work.warnings().clear();
-  work.set_source_encoding(EncodingOf(pane));
+  learned = NormalizedSource{};
+  learned.encoding = EncodingOf(pane);
   const std::optional<NotTextMark> not_text = FindNotTextMark(pane);
   if (SourceFormatOfText(pane) == SourceFormat::kGsi) {
-    NormalizeGsiTable(work, pane, not_text);
+    NormalizeGsiTable(work, pane, not_text, learned);
     return;
   }
 
@@ -227,7 +227,7 @@ void NormalizeTable(Workspace& work, PaneText& pane) {
 
   reversed.OpenForReading();
   table.CreateForWriting();
-  RunWithCleanUp([&] { WriteTable(reversed, table, origins, not_text, work); },
+  RunWithCleanUp([&] { WriteTable(reversed, table, origins, not_text, learned); },
                  [&] {
                    reversed.Close();
                    table.Close();

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/normalized_source.h"
 #include "convert/pane_text.h"
 #include "convert/workspace.h"
 
@@ -21,17 +22,17 @@ void ReverseWords(std::string_view s, std::string& r);
 // text (the left pane after the read step); it is written to the table file,
 // which the passes rewrite as the normalized table (AppendNormalizedLine), one
 // line per record, empty and blank lines dropped. At the end `pane` holds that
-// table, and `work` the line each record came from and the source's encoding,
-// judged on the whole text.
+// table, and `learned` the line each record came from and the source's
+// encoding, judged on the whole text.
 //
 // A GSI source (SourceFormatOfText) is read block by block (GsiRecords) into
 // the same normalized table. What the reader passed over, and what a record
-// probably has wrong (RecordChecks), is told in `work.warnings()`.
+// probably has wrong (RecordChecks), is told in `learned.warnings`.
 //
 // A line that is no record raises IoError kInvalidInput naming its source line; the pane
 // then shows the records written before it. A source that shows it is no text
 // (FindNotTextMark) raises NotTextError once the records before that line are
 // written, as the one pass does.
-void NormalizeTable(Workspace& work, PaneText& pane);
+void NormalizeTable(const Workspace& work, PaneText& pane, NormalizedSource& learned);
 
 }  // namespace kelvaro

@@ -40,6 +40,7 @@ struct Outcome {
 
   bool in_csv_step = false;  // the error came from the CSV step
   std::vector<std::uint32_t> record_lines;
+  TextEncoding encoding = TextEncoding::kSingleByte;
   std::size_t cut_off = 0;  // the line of a Ctrl-Z that leaves records unread
 };
 
@@ -137,16 +138,18 @@ void Note(const SourceRefusal& refusal, Outcome& run) {
 // What one click on the CSV button does, in `format`.
 Outcome RunWindowSteps(const std::string& source, Workspace& work, const TableFormat& format) {
   Outcome run;
+  NormalizedSource learned;
   run.normalized = LoadPaneText(source);
   run.cut_off = LineCutOffByCtrlZ(run.normalized);
   try {
-    NormalizeTable(work, run.normalized);
+    NormalizeTable(work, run.normalized, learned);
   } catch (const IoError& e) {
     Note(e, run);
   } catch (const SourceRefusal& e) {
     Note(e, run);
   }
-  run.record_lines = work.record_lines();
+  run.record_lines = learned.record_lines;
+  run.encoding = learned.encoding;
   // The table file stays for the CSV step, even after a failed record; the
   // intermediate copies never do.
   Require(NamesIn(work.folder()) == std::string(kTableFile),
@@ -157,7 +160,7 @@ Outcome RunWindowSteps(const std::string& source, Workspace& work, const TableFo
   }
   bool switched = false;
   try {
-    Require(ProduceCsvTable(work, run.csv, [&] { switched = true; }, format) == CsvOutcome::kDone, "no table file");
+    Require(ProduceCsvTable(work, learned, run.csv, [&] { switched = true; }, format) == CsvOutcome::kDone, "no table file");
   } catch (const IoError& e) {
     Note(e, run);
     run.in_csv_step = true;
@@ -226,7 +229,7 @@ void CheckConversion(std::string_view bytes) {
   const PaneText loaded = WithCrLfLineBreaks(bytes);
   for (std::size_t at = loaded.find("\r\n"); at != PaneText::npos; at = loaded.find("\r\n", at + 2)) ++source_lines;
   CheckTables(window, source_lines);
-  if (window.error == 0 || window.in_csv_step) CheckCells(window, work.source_encoding());
+  if (window.error == 0 || window.in_csv_step) CheckCells(window, window.encoding);
 
   // Buffers of every size up from one byte, so that lines longer than the
   // buffer come through their reduction, and reads of any length.

@@ -27,6 +27,21 @@ constexpr std::uintmax_t kCloseMargin = 1024 * 1024;
 
 [[noreturn]] void RaiseLibraryError(lxw_error error) { throw WorkbookError(error, lxw_strerror(error)); }
 
+// The temporary file where the library keeps a sheet's rows in its
+// constant-memory mode, or null. The library's public interface has no call
+// that reaches it, and two things need it: checking that the rows were
+// written whole, and closing it when a workbook is abandoned, which the
+// library's own freeing does not. These two functions are the only places
+// that read the library's structures.
+std::FILE* SheetRowsFile(const lxw_worksheet* sheet) { return sheet == nullptr ? nullptr : sheet->optimize_tmpfile; }
+
+void CloseSheetRowsFile(lxw_worksheet* sheet) {
+  if (SheetRowsFile(sheet) == nullptr) return;
+  std::fclose(sheet->optimize_tmpfile);
+  sheet->optimize_tmpfile = nullptr;
+  sheet->file = nullptr;
+}
+
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
 // Whether `text` holds an escape of the workbook's XML, "_x" four hex digits
@@ -101,13 +116,7 @@ TableWorkbook::~TableWorkbook() { Abandon(); }
 
 void TableWorkbook::Abandon() noexcept {
   if (workbook_ == nullptr) return;
-  // The library frees an abandoned workbook but leaves its sheet's temporary
-  // file open.
-  if (sheet_ != nullptr && sheet_->optimize_tmpfile != nullptr) {
-    std::fclose(sheet_->optimize_tmpfile);
-    sheet_->optimize_tmpfile = nullptr;
-    sheet_->file = nullptr;
-  }
+  CloseSheetRowsFile(sheet_);
   lxw_workbook_free(workbook_);
   workbook_ = nullptr;
   sheet_ = nullptr;
@@ -191,7 +200,7 @@ void TableWorkbook::Close() {
   // The library copies the sheet once more when it puts the file together,
   // without checking that the copy was written: the room for it is made sure
   // of here, and the rows' own writing is checked.
-  std::FILE* const rows = sheet_->optimize_tmpfile;
+  std::FILE* const rows = SheetRowsFile(sheet_);
   if (rows != nullptr) {
     if (std::fflush(rows) != 0 || std::ferror(rows) != 0) throw IoError(kDiskFull);
     const long size = std::ftell(rows);

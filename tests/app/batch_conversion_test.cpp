@@ -47,8 +47,9 @@ class BatchConversionTest : public QObject {
 
     QCOMPARE(ReadFile(good + ".csv"), kelvaro::test::kGoodCsv);
     QVERIFY(!std::filesystem::exists(kelvaro::FilePath(bad + ".csv")));
-    QVERIFY2(message.startsWith("Преобразовано файлов: 1 из 3. Таблицы *.asc.csv сохранены рядом с исходными "
-                                "файлами.\n\nНе преобразованы:\n\n" + Q(bad) + "\nОшибка: Invalid input (код 106)."
+    QVERIFY2(message.startsWith("Преобразовано файлов: 1 из 3. Таблицы сохранены рядом с исходными "
+                                "файлами, к имени добавлено .csv.\n\nНе преобразованы:\n\n" +
+                                Q(bad) + "\nОшибка: Invalid input (код 106)."
                                 "\n\nСтрока 2 исходного файла:\nP2 200 0 5 12,5 0 89 59 59\n\nВ числе «12,5»"),
              qPrintable(message));
     QVERIFY2(message.contains("\n\n" + Q(missing) + "\nUnable to open file \"" + Q(missing) + "\"\n\nФайла по этому "
@@ -65,7 +66,8 @@ class BatchConversionTest : public QObject {
     WriteFile(source, "P1 123 45 30 105.234 1.5 90 12 10\r\n\x1aP2 200 0 5 12 0 89 59 59\r\n");
     QString message;
     QCOMPARE(Run(dir, {Q(source)}, message), 0);
-    QCOMPARE(message, "Преобразовано файлов: 1 из 1. Таблицы *.asc.csv сохранены рядом с исходными файлами.\n\n" +
+    QCOMPARE(message, "Преобразовано файлов: 1 из 1. Таблицы сохранены рядом с исходными файлами, "
+                      "к имени добавлено .csv.\n\n" +
                           Q(source) +
                           "\nФайл заканчивается символом Ctrl-Z в строке 2: строки после него не преобразованы. "
                           "Проверьте, что файл скопирован целиком.\n---\n");
@@ -77,7 +79,8 @@ class BatchConversionTest : public QObject {
     WriteFile(good, kelvaro::test::kGood);
     QString message;
     QCOMPARE(Run(dir, {"--xlsx", Q(good)}, message), 0);
-    QCOMPARE(message, QString("Преобразовано файлов: 1 из 1. Книги *.asc.xlsx сохранены рядом с исходными файлами."
+    QCOMPARE(message, QString("Преобразовано файлов: 1 из 1. Книги Excel сохранены рядом с исходными файлами, "
+                              "к имени добавлено .xlsx."
                               "\n---\n"));
     QCOMPARE(ReadFile(good + ".xlsx").substr(0, 2), std::string("PK"));
     QVERIFY(!std::filesystem::exists(kelvaro::FilePath(good + ".csv")));
@@ -118,8 +121,9 @@ class BatchConversionTest : public QObject {
       } else {
         QCOMPARE(ReadFile(edited + ".xlsx"), std::string("mine too"));
         QCOMPARE(ReadFile(done + ".xlsx"), std::string("mine"));
-        QVERIFY2(message.startsWith("Преобразовано файлов: 1 из 3. Книги *.asc.xlsx сохранены рядом с исходными "
-                                    "файлами.\n\nНе преобразованы, чтобы не заменять уже готовые книги Excel: 2."),
+        QVERIFY2(message.startsWith("Преобразовано файлов: 1 из 3. Книги Excel сохранены рядом с исходными "
+                                    "файлами, к имени добавлено .xlsx.\n\nНе преобразованы, чтобы не заменять "
+                                    "уже готовые книги Excel: 2."),
                  qPrintable(message));
       }
     }

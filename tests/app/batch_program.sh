@@ -16,7 +16,7 @@ export QT_QPA_PLATFORM=offscreen KELVARO_BATCH_REPORT="$work/report.txt"
 "$kelvaro" --convert "$work/Съёмка 2026/st1.asc"
 "$convert" --stdout "$work/Съёмка 2026/st1.asc" >"$work/expected.csv"
 cmp "$work/Съёмка 2026/st1.asc.csv" "$work/expected.csv"
-printf 'Преобразовано файлов: 1 из 1. Таблицы *.asc.csv сохранены рядом с исходными файлами.\n---\n' >"$work/expected.txt"
+printf 'Преобразовано файлов: 1 из 1. Таблицы сохранены рядом с исходными файлами, к имени добавлено .csv.\n---\n' >"$work/expected.txt"
 cmp "$work/report.txt" "$work/expected.txt"
 
 status=0

@@ -34,10 +34,11 @@ class PaneStorageTest : public QObject {
     for (int i = 0; i < 200'000; ++i) source += "P" + std::to_string(i) + " 123 45 30 105.234 1.5 90 12 10\r\n";
     kelvaro::test::TempDir work_dir;
     kelvaro::Workspace work(work_dir.path());
+    kelvaro::NormalizedSource learned;
     kelvaro::PaneText left(source);
     kelvaro::PaneText right;
-    kelvaro::NormalizeTable(work, left);
-    QCOMPARE(kelvaro::ProduceCsvTable(work, right, [] {}), kelvaro::CsvOutcome::kDone);
+    kelvaro::NormalizeTable(work, left, learned);
+    QCOMPARE(kelvaro::ProduceCsvTable(work, learned, right, [] {}), kelvaro::CsvOutcome::kDone);
     QCOMPARE(left.size(), std::size_t{200'000} * 47);
     QCOMPARE(right.size(), std::size_t{200'000} * 57);
     QVERIFY(right.starts_with("P0      ; 123; 45; 30;     105.234;  1.500;  90; 12; 10\r\n"));

@@ -55,9 +55,9 @@ class BadInputTest : public ::testing::Test {
     StepsRun run;
     try {
       PaneText left = LoadPaneText(source_);
-      NormalizeTable(work_, left);
+      NormalizeTable(work_, left, learned_);
       run.normalized = true;
-      EXPECT_EQ(ProduceCsvTable(work_, run.csv, [] {}), CsvOutcome::kDone);
+      EXPECT_EQ(ProduceCsvTable(work_, learned_, run.csv, [] {}), CsvOutcome::kDone);
     } catch (const IoError& e) {
       run.error_code = e.code();
       run.error_line = e.line();
@@ -79,6 +79,7 @@ class BadInputTest : public ::testing::Test {
   TempDir dir_;
   TempDir work_dir_;
   Workspace work_{work_dir_.path()};
+  NormalizedSource learned_;
   const std::string source_ = dir_ / "st1.asc";
   const std::string result_ = dir_ / "st1.asc.csv";
 };

@@ -259,11 +259,12 @@ TEST_P(GsiFixtureTest, ConvertsThroughTheWindowsStepsToTheSameTable) {
   const test::GsiFixture& fixture = GetParam();
   test::TempDir work_dir;
   Workspace work(work_dir.path());
+  NormalizedSource learned;
   PaneText pane = WithCrLfLineBreaks(fixture.source);  // as the read step loads it
   try {
-    NormalizeTable(work, pane);
+    NormalizeTable(work, pane, learned);
     PaneText table;
-    ASSERT_EQ(ProduceCsvTable(work, table, [] {}), CsvOutcome::kDone);
+    ASSERT_EQ(ProduceCsvTable(work, learned, table, [] {}), CsvOutcome::kDone);
     EXPECT_EQ(table, fixture.table);
     EXPECT_EQ(fixture.error_line, 0u);
   } catch (const IoError& e) {
@@ -271,7 +272,7 @@ TEST_P(GsiFixtureTest, ConvertsThroughTheWindowsStepsToTheSameTable) {
     EXPECT_EQ(e.line(), fixture.error_line);
   }
   std::vector<std::size_t> warning_lines;
-  for (const ConversionWarning& warning : work.warnings()) warning_lines.push_back(warning.line);
+  for (const ConversionWarning& warning : learned.warnings) warning_lines.push_back(warning.line);
   if (fixture.error_line == 0) {
     EXPECT_EQ(warning_lines, fixture.warning_lines);
   }

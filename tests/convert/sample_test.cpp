@@ -16,10 +16,11 @@ namespace {
 TEST(SampleTest, StationExportGivesItsExpectedTable) {
   test::TempDir work_dir;
   Workspace work(work_dir.path());
+  NormalizedSource learned;
   PaneText left = LoadPaneText(KELVARO_SAMPLES "/station1.asc");
   PaneText right;
-  NormalizeTable(work, left);
-  ASSERT_EQ(ProduceCsvTable(work, right, [] {}), CsvOutcome::kDone);
+  NormalizeTable(work, left, learned);
+  ASSERT_EQ(ProduceCsvTable(work, learned, right, [] {}), CsvOutcome::kDone);
   EXPECT_EQ(right, test::ReadFile(KELVARO_SAMPLES "/station1.asc.csv"));
   EXPECT_EQ(std::count(right.begin(), right.end(), '\n'), 36);
   fuzz::CheckConversion(test::ReadFile(KELVARO_SAMPLES "/station1.asc"));  // the one pass gives the same

@@ -43,8 +43,8 @@ class StepsTest : public ::testing::Test {
     Outcome run;
     try {
       run.normalized = LoadPaneText(dir_ / "st1.asc");
-      NormalizeTable(work_, run.normalized);
-      const CsvOutcome outcome = ProduceCsvTable(work_, run.csv, [&] { run.buttons_switched = true; });
+      NormalizeTable(work_, run.normalized, learned_);
+      const CsvOutcome outcome = ProduceCsvTable(work_, learned_, run.csv, [&] { run.buttons_switched = true; });
       EXPECT_EQ(outcome, CsvOutcome::kDone);
     } catch (const IoError& e) {
       run.error_code = e.code();
@@ -61,6 +61,7 @@ class StepsTest : public ::testing::Test {
   TempDir dir_;
   TempDir work_dir_;
   Workspace work_{work_dir_.path()};
+  NormalizedSource learned_;
 };
 
 TEST_F(StepsTest, TheExampleRecordBecomesItsTableAndCsvLine) {
@@ -170,10 +171,10 @@ TEST_F(StepsTest, AFailedRecordLeavesTheRecordsBeforeItInThePanes) {
   PaneText csv;
   WriteFile(dir_ / "st1.asc", kP1Source + "\r\nP2 200 0 5 1234567.891 0 89 59 59\r\n" + kP1Source);
   normalized = LoadPaneText(dir_ / "st1.asc");
-  NormalizeTable(work_, normalized);
+  NormalizeTable(work_, normalized, learned_);
   EXPECT_EQ(normalized, kP1 + "P2       200  0  51234567.891  0.000  89 59 59\r\n" + kP1);
   bool switched = false;
-  EXPECT_THROW(ProduceCsvTable(work_, csv, [&] { switched = true; }), IoError);
+  EXPECT_THROW(ProduceCsvTable(work_, learned_, csv, [&] { switched = true; }), IoError);
   EXPECT_EQ(csv, "P1      ; 123; 45; 30;     105.234;  1.500;  90; 12; 10\r\n");
   EXPECT_TRUE(switched);
   EXPECT_TRUE(WorkFilesLeft().empty());
@@ -198,7 +199,7 @@ TEST_F(StepsTest, RunningTheStepsAgainGivesTheSameTables) {
 TEST_F(StepsTest, TheCsvStepWithoutATableFileWritesNothing) {
   PaneText csv = "earlier";
   bool switched = false;
-  EXPECT_EQ(ProduceCsvTable(work_, csv, [&] { switched = true; }), CsvOutcome::kNoTableFile);
+  EXPECT_EQ(ProduceCsvTable(work_, learned_, csv, [&] { switched = true; }), CsvOutcome::kNoTableFile);
   EXPECT_EQ(csv, "earlier");
   EXPECT_FALSE(switched);
   EXPECT_TRUE(WorkFilesLeft().empty());
@@ -208,7 +209,7 @@ TEST_F(StepsTest, AnUnwritableWorkFolderIsReportedAsItself) {
   if (!test::MakeReadOnly(work_dir_.path().string())) GTEST_SKIP() << "cannot make a read-only folder here";
   PaneText pane(kP1Source + "\r\n");
   try {
-    NormalizeTable(work_, pane);
+    NormalizeTable(work_, pane, learned_);
     FAIL() << "normalizing into a read-only folder succeeded";
   } catch (const IoError& e) {
     EXPECT_EQ(e.code(), 5);  // Access denied
@@ -223,7 +224,7 @@ TEST_F(StepsTest, AFullTemporaryFolderIsReportedAsAFullDisk) {
   std::filesystem::create_symlink("/dev/full", work_.PathOf(kTableFile));
   PaneText pane(kP1Source + "\r\n");
   try {
-    NormalizeTable(work_, pane);
+    NormalizeTable(work_, pane, learned_);
     FAIL() << "normalizing onto a full disk succeeded";
   } catch (const IoError& e) {
     EXPECT_EQ(e.code(), 101);
@@ -234,12 +235,12 @@ TEST_F(StepsTest, AFullTemporaryFolderIsReportedAsAFullDisk) {
 
 TEST_F(StepsTest, AFailedCsvCreateIsReportedAsItselfAndTheCleanUpStillRuns) {
   PaneText normalized(kP1Source + "\r\n");
-  NormalizeTable(work_, normalized);
+  NormalizeTable(work_, normalized, learned_);
   std::filesystem::create_directory(work_.PathOf(kCsvTableFile));  // the CSV work file cannot be created
   PaneText csv = "earlier";
   bool switched = false;
   try {
-    ProduceCsvTable(work_, csv, [&] { switched = true; });
+    ProduceCsvTable(work_, learned_, csv, [&] { switched = true; });
     FAIL() << "no error";
   } catch (const IoError& e) {
     EXPECT_EQ(e.code(), 5);
