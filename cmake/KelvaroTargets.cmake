@@ -5,6 +5,10 @@ function(kelvaro_target_defaults target)
   else()
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
   endif()
+  get_target_property(type ${target} TYPE)
+  if(kelvaro_ipo AND type STREQUAL "STATIC_LIBRARY" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -ffat-lto-objects)
+  endif()
   if(KELVARO_SANITIZE)
     # -O1 as AddressSanitizer advises, and line tables (-g1) alone, which are
     # all its reports need: half the compile time of the build's -O2 -g.
