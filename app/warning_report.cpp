@@ -77,13 +77,14 @@ QString RussianWarningText(const ConversionWarning& warning) {
 
 QString WarningLines(const ConversionWarnings& warnings) {
   QStringList lines;
-  for (std::size_t i = 0; i < warnings.size() && i < kMostWarningsShown; ++i) {
+  const std::vector<ConversionWarning>& kept = warnings.kept();
+  for (std::size_t i = 0; i < kept.size() && i < kMostWarningsShown; ++i) {
     lines << QStringLiteral("Строка %1: %2.")
-                 .arg(static_cast<qulonglong>(warnings[i].line))
-                 .arg(RussianWarningText(warnings[i]));
+                 .arg(static_cast<qulonglong>(kept[i].line))
+                 .arg(RussianWarningText(kept[i]));
   }
-  if (warnings.size() > kMostWarningsShown) {
-    lines << QStringLiteral("…и ещё предупреждений: %1.").arg(static_cast<qulonglong>(warnings.size() - kMostWarningsShown));
+  if (warnings.told() > kMostWarningsShown) {
+    lines << QStringLiteral("…и ещё предупреждений: %1.").arg(static_cast<qulonglong>(warnings.told() - kMostWarningsShown));
   }
   return lines.join(u'\n');
 }

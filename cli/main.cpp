@@ -90,6 +90,11 @@ int main(int argc, char* argv[]) {
         kelvaro::WriteErrorLine(kelvaro::cli::QuoteFileName(source) + ":" + std::to_string(warning.line) +
                                 ": warning: " + kelvaro::cli::EscapeControlCharacters(kelvaro::EnglishWarningText(warning)));
       }
+      if (const std::size_t more = report.warnings.told() - report.warnings.kept().size(); more > 0) {
+        kelvaro::WriteErrorLine(kelvaro::cli::QuoteFileName(source) + ": warning: " + std::to_string(more) +
+                                " more records are told as probably wrong; the first " +
+                                std::to_string(report.warnings.kept().size()) + " are listed above");
+      }
       if (report.ctrl_z_line > 0) WarnOfLinesCutOff(source, report.ctrl_z_line);
     } catch (const std::exception& error) {
       ReportFailure(source, error);

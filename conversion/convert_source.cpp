@@ -90,7 +90,7 @@ ConversionReport ConvertSource(const std::string& source, const TableFormat& for
     if (error.line() > 0) file.CheckUnchanged();
     throw;
   }
-  report.warnings = records.warnings();
+  report.warnings = std::move(records.warnings());
   return report;
 }
 

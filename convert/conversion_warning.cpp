@@ -2,6 +2,15 @@
 
 namespace kelvaro {
 
+void ConversionWarnings::MoveFrom(ConversionWarnings& later) {
+  for (ConversionWarning& warning : later.kept_) {
+    if (kept_.size() == kMostKept) break;
+    kept_.push_back(std::move(warning));
+  }
+  told_ += later.told_;
+  later.clear();
+}
+
 namespace {
 
 // "the observation has no V (WI 22) and no slope distance (WI 31); it gives no row"

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelvaro {
@@ -37,7 +38,37 @@ struct ConversionWarning {
   unsigned lacks = 0;  // kIncompleteObservation: ObservationLack bits
 };
 
-using ConversionWarnings = std::vector<ConversionWarning>;
+// The warnings of one conversion, in the order of the lines. The first
+// kMostKept are kept whole and the rest only counted, so that a source whose
+// every record is told takes no more memory than a short one: nobody reads
+// ten thousand warnings, and the count says how many more there were.
+class ConversionWarnings {
+ public:
+  static constexpr std::size_t kMostKept = 10000;
+
+  void push_back(ConversionWarning warning) {
+    if (kept_.size() < kMostKept) kept_.push_back(std::move(warning));
+    ++told_;
+  }
+  // Adds `later`'s warnings after these, and empties it.
+  void MoveFrom(ConversionWarnings& later);
+  void clear() {
+    kept_.clear();
+    told_ = 0;
+  }
+
+  bool empty() const { return told_ == 0; }
+  // How many were told, kept or not.
+  std::size_t told() const { return told_; }
+  // The first ones, whole.
+  const std::vector<ConversionWarning>& kept() const { return kept_; }
+  std::vector<ConversionWarning>::const_iterator begin() const { return kept_.begin(); }
+  std::vector<ConversionWarning>::const_iterator end() const { return kept_.end(); }
+
+ private:
+  std::vector<ConversionWarning> kept_;
+  std::size_t told_ = 0;
+};
 
 // The warning in English, after "FILE:LINE: warning: ".
 //   "the observation has no V (WI 22) and no slope distance (WI 31); it gives no row"

@@ -2,7 +2,6 @@
 
 #include <bitset>
 #include <charconv>
-#include <iterator>
 #include <optional>
 
 #include "convert/gsi_word.h"
@@ -41,9 +40,7 @@ std::string_view NameOf(std::string_view data) {
 GsiRecords::GsiRecords() { Store(kHeightColumn, "0"); }
 
 void GsiRecords::MoveWarningsTo(ConversionWarnings& out) {
-  if (warnings_.empty()) return;
-  std::move(warnings_.begin(), warnings_.end(), std::back_inserter(out));
-  warnings_.clear();
+  if (!warnings_.empty()) out.MoveFrom(warnings_);
 }
 
 std::string_view GsiRecords::Store(std::size_t slot, std::string_view text) {

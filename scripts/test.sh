@@ -26,8 +26,11 @@ took "The sanitizers' build and its tests"
 
 # Every test once more on the plain twins of the fast paths (every
 # KELVARO_PLAIN_* switch on), so that each fast path and its plain twin keep
-# giving the same tables.
-sh "$root/scripts/build.sh" "$root/build-plain" -DCMAKE_BUILD_TYPE=Release -DKELVARO_PLAIN_FAST_PATHS=ON
+# giving the same tables. The fast paths are the core's (convert/), which the
+# core's, the command line's and the workbook's tests drive without the
+# window; the window's own tests add nothing there, and are not built again.
+sh "$root/scripts/build.sh" "$root/build-plain" -DCMAKE_BUILD_TYPE=Release -DKELVARO_PLAIN_FAST_PATHS=ON \
+  -DKELVARO_BUILD_APP=OFF
 ctest --test-dir "$root/build-plain" --output-on-failure --parallel "$(nproc 2>/dev/null || echo 2)"
 took "The plain twins' build and its tests"
 

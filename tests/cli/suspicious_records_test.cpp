@@ -28,6 +28,42 @@ TEST_P(SuspiciousSourceTest, IsRefusedOrToldWithItsLines) {
   }
 }
 
+// A source whose every record is told: the first warnings are listed, the
+// rest counted in one line, so that memory stays flat on any size; the table
+// is made all the same. Both readers: the export's records (minutes of 60)
+// and GSI observations without a distance.
+TEST(ManyWarningsTest, TheFirstAreListedAndTheRestCounted) {
+  constexpr std::size_t kMostKept = 10000;
+  const struct {
+    const char* source;
+    std::string record;
+    bool rows;
+  } cases[] = {
+      {"st1.asc", "P1 10 60 0 1.0 1.5 90 0 0\r\n", true},
+      {"st1.gsi", "110001+00000B01 21.322+10000000 22.322+10000000\r\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    TempDir dir;
+    std::string source;
+    for (std::size_t i = 0; i < kMostKept + 3; ++i) source += c.record;
+    if (!c.rows) source += "110002+00000B02 21.322+10000000 22.322+10000000 31..00+00012345\r\n";
+    WriteFile(dir / c.source, source);
+    EXPECT_EQ(RunScript(dir, Convert(std::string(c.source) + " 2> messages")), 0);
+    const std::string messages = ReadFile(dir / "messages");
+    std::size_t lines = 0;
+    for (const char ch : messages) lines += ch == '\n';
+    EXPECT_EQ(lines, kMostKept + 1);
+    const std::string last_listed = std::string(c.source) + ":" + std::to_string(kMostKept) + ": warning: ";
+    EXPECT_NE(messages.find(last_listed), std::string::npos);
+    EXPECT_EQ(messages.find(std::string(c.source) + ":" + std::to_string(kMostKept + 1) + ":"), std::string::npos);
+    EXPECT_TRUE(messages.ends_with(std::string(c.source) + ": warning: 3 more records are told as probably wrong; "
+                                   "the first 10000 are listed above\n"))
+        << messages.substr(messages.size() - 200);
+    EXPECT_NE(ReadFile(dir / (std::string(c.source) + ".csv")), "");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, SuspiciousSourceTest, ::testing::ValuesIn(SuspiciousSources()),
                          [](const auto& test_info) { return std::string(test_info.param.name); });
 

@@ -296,10 +296,10 @@ TEST(GsiFixtureTest, TellsWhatAnObservationLacks) {
   SourceRecords records(lines);
   SourceRecord record;
   EXPECT_FALSE(records.Next(record));
-  ASSERT_EQ(records.warnings().size(), 2u);
-  EXPECT_EQ(EnglishWarningText(records.warnings()[0]),
+  ASSERT_EQ(records.warnings().told(), 2u);
+  EXPECT_EQ(EnglishWarningText(records.warnings().kept()[0]),
             "the observation has no V (WI 22) and no slope distance (WI 31); it gives no row");
-  EXPECT_EQ(EnglishWarningText(records.warnings()[1]),
+  EXPECT_EQ(EnglishWarningText(records.warnings().kept()[1]),
             "the observation has no point name (WI 11) and no Hz (WI 21); it gives no row");
 }
 
