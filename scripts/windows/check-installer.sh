@@ -2,13 +2,14 @@
 # Checks the Windows installer under Wine, for one user and for every user:
 # a silent install puts exactly the program folder's files in place, the
 # Start-menu entry, the uninstall entry, the three entries of Explorer's
-# context menu of *.asc files and the "Send to" entry; the installed
-# kelvaro-convert.exe runs; each conversion entry's command, run as Explorer
-# runs it (one process per selected file, at once) on two files in a folder
-# with Cyrillic letters, converts both in one run with one message, and the
-# tables are kelvaro-convert.exe's (which tests/windows holds to the Linux
-# build's); the open entry's command hands the file to kelvaro.exe (the
-# window started with a file is driven in drive-window.sh). Wine's Explorer
+# context menu of *.asc files and of *.gsi files and the "Send to" entry;
+# the installed kelvaro-convert.exe runs; each conversion entry's command, run
+# as Explorer runs it (one process per selected file, at once) on two files
+# in a folder with Cyrillic letters, converts both in one run with one
+# message, and the tables are kelvaro-convert.exe's (which tests/windows holds
+# to the Linux build's), and so is a GSI file's through its own entry; the
+# open entry's command hands the file to kelvaro.exe (the window started with
+# a file is driven in drive-window.sh). Wine's Explorer
 # draws no context menu, so the entries are checked in the registry and
 # their commands run as Explorer would run them. The uninstaller then removes
 # all of it, but a file the user added and another program's value beside the
@@ -36,19 +37,24 @@ export LC_ALL=C.UTF-8  # Wine reads the Cyrillic paths of the commands in this e
 # folder_of VARIABLE: the Unix path of the folder a Windows environment variable names.
 folder_of() { wine_run winepath -u "$(wine_run cmd /c echo "%$1%" | tr -d '\r')" | tr -d '\r' | sed 's|/$||'; }
 
-# verb_command HIVE VERB: the command line Explorer runs for VERB.
+# verb_command HIVE VERB [ASSOCIATIONS]: the command line Explorer runs for
+# VERB of *.asc files, or of the files ASSOCIATIONS holds the entries of.
 verb_command() {
-  wine_run reg query "$1\\$associations\\shell\\$2\\command" /ve 2>/dev/null | tr -d '\r' |
+  wine_run reg query "$1\\${3:-$associations}\\shell\\$2\\command" /ve 2>/dev/null | tr -d '\r' |
     sed -n 's/^ *(Default) *REG_SZ *//p'
 }
 
 # run_verb HIVE VERB FILE...: runs VERB's command as Explorer runs it for a
 # selection, one process per file (%1 the file's Windows path), all at once,
-# and waits for them; the batch message goes to $work/report.txt.
+# and waits for them; the batch message goes to $work/report.txt. The entry
+# is the one of the first file's extension, as Explorer takes it.
 run_verb() {
   hive=$1 verb=$2
   shift 2
-  command=$(verb_command "$hive" "$verb")
+  case "$1" in
+    *.gsi) command=$(verb_command "$hive" "$verb" "$gsi_associations") ;;
+    *) command=$(verb_command "$hive" "$verb") ;;
+  esac
   [ -n "$command" ] || fail "no command for $verb under $hive"
   rm -f "$work/report.txt"
   pids=""
@@ -106,6 +112,15 @@ check_entries() {
   done
   [ "$(grep -c '^Преобразовано файлов: 2 из 2\. Книги' "$work/report.txt")" = 1 ] ||
     fail "$mode: the workbook entry gave not one message for both files: $(cat "$work/report.txt")"
+
+  # A GSI file through its own entry: the table kelvaro-convert.exe makes of it.
+  printf '110001+00000D19 21.322+10000000 22.322+10000000 31..00+00012345\r\n' >"$sources/st3.gsi"
+  run_verb "$hive" Kelvaro.Table "$sources/st3.gsi"
+  wine_run "$folder/kelvaro-convert.exe" --stdout "$sources/st3.gsi" >"$work/expected.csv"
+  [ -s "$work/expected.csv" ] && cmp -s "$sources/st3.gsi.csv" "$work/expected.csv" ||
+    fail "$mode: the *.gsi table entry did not make st3.gsi.csv as kelvaro-convert.exe does"
+  grep -q '^Преобразовано файлов: 1 из 1\. Таблицы' "$work/report.txt" ||
+    fail "$mode: the *.gsi table entry's message: $(cat "$work/report.txt")"
 }
 
 check_mode() {  # check_mode CurrentUser|AllUsers FOLDER MENU_FOLDER HIVE
