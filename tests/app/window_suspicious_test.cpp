@@ -87,6 +87,35 @@ class WindowSuspiciousTest : public QObject {
     QVERIFY(f.window.Button4->isEnabled());
   }
 
+  // Each hand-written GSI source, converted and saved in the window, gives
+  // the table the command line gives (the fixture's), or is refused with its
+  // line and nothing to save.
+  void gsiSourcesGiveTheirTablesOrAreRefused_data() {
+    QTest::addColumn<int>("row");
+    const auto& fixtures = kelvaro::test::GsiFixtures();
+    for (std::size_t i = 0; i < fixtures.size(); ++i) QTest::newRow(fixtures[i].name) << static_cast<int>(i);
+  }
+
+  void gsiSourcesGiveTheirTablesOrAreRefused() {
+    QFETCH(int, row);
+    const kelvaro::test::GsiFixture& fixture = kelvaro::test::GsiFixtures()[static_cast<std::size_t>(row)];
+    WindowFixture f;
+    const std::string source = f.write("st1.gsi", fixture.source);
+    f.window.FileNameEdit1->setText(Q(source));
+    f.window.Button3->setEnabled(true);
+    f.window.Button3->click();
+    if (fixture.error_line != 0) {
+      QVERIFY(!f.window.Button4->isEnabled());
+      QCOMPARE(f.window.texts(MessageKind::kCritical).size(), std::size_t{1});
+      const QString text = f.window.texts(MessageKind::kCritical).front();
+      QVERIFY2(text.contains(QStringLiteral("Строка %1").arg(fixture.error_line)), qPrintable(text));
+      return;
+    }
+    QVERIFY(f.window.Button4->isEnabled());
+    f.window.Button4->click();
+    QCOMPARE(kelvaro::test::ReadFile(source + ".csv"), fixture.table);
+  }
+
   // The GSI reader's warnings come in the same Russian message.
   void gsiObservationsPassedOverAreToldInRussian() {
     WindowFixture f;
