@@ -68,25 +68,30 @@ run_verb() {
   for pid in $pids; do wait "$pid" || true; done
 }
 
+# check_type_entries MODE HIVE ASSOCIATIONS EXTENSION: the three context-menu
+# entries of *.EXTENSION files under ASSOCIATIONS, their registry export left
+# in $work/EXTENSION.txt.
+check_type_entries() {
+  mode=$1 hive=$2 entries=$3 extension=$4
+  wine_run reg export "$hive\\$entries" "$(wine_run winepath -w "$work/$extension.reg" | tr -d '\r')" /y >/dev/null ||
+    fail "$mode: no entries for *.$extension files under $hive"
+  iconv -f UTF-16 -t UTF-8 "$work/$extension.reg" | tr -d '\r' >"$work/$extension.txt"
+  for text in "Открыть в Kelvaro" "Преобразовать в таблицу *.$extension.csv" \
+    "Преобразовать в книгу Excel *.$extension.xlsx"; do
+    grep -qxF "@=\"$text\"" "$work/$extension.txt" ||
+      fail "$mode: no context-menu entry \"$text\" for *.$extension files"
+  done
+}
+
 # check_entries MODE HIVE FOLDER SEND_TO: Explorer's entries after an install.
 check_entries() {
   mode=$1 hive=$2 folder=$3 send_to=$4
-  wine_run reg export "$hive\\$associations" "$(wine_run winepath -w "$work/asc.reg" | tr -d '\r')" /y >/dev/null ||
-    fail "$mode: no entries for *.asc files under $hive"
-  iconv -f UTF-16 -t UTF-8 "$work/asc.reg" | tr -d '\r' >"$work/asc.txt"
-  for text in "Открыть в Kelvaro" "Преобразовать в таблицу *.asc.csv" "Преобразовать в книгу Excel *.asc.xlsx"; do
-    grep -qxF "@=\"$text\"" "$work/asc.txt" || fail "$mode: no context-menu entry \"$text\""
-  done
+  check_type_entries "$mode" "$hive" "$associations" asc
   [ "$(grep -c '"MultiSelectModel"="Player"' "$work/asc.txt")" = 2 ] ||
     fail "$mode: the conversions do not take a selection of files"
   [ -f "$send_to/$send_to_link" ] || fail "$mode: no Send to entry in $send_to"
   # The instrument's own GSI files get the same three entries.
-  wine_run reg export "$hive\\$gsi_associations" "$(wine_run winepath -w "$work/gsi.reg" | tr -d '\r')" /y >/dev/null ||
-    fail "$mode: no entries for *.gsi files under $hive"
-  iconv -f UTF-16 -t UTF-8 "$work/gsi.reg" | tr -d '\r' >"$work/gsi.txt"
-  for text in "Открыть в Kelvaro" "Преобразовать в таблицу *.gsi.csv" "Преобразовать в книгу Excel *.gsi.xlsx"; do
-    grep -qxF "@=\"$text\"" "$work/gsi.txt" || fail "$mode: no context-menu entry \"$text\" for *.gsi files"
-  done
+  check_type_entries "$mode" "$hive" "$gsi_associations" gsi
 
   installed_exe=$(wine_run winepath -w "$folder/kelvaro.exe" | tr -d '\r')
   eval "set -- $(verb_command "$hive" Kelvaro.Open)"
